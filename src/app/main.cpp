@@ -1,0 +1,2 @@
+// busroute: answers fewest-stops route questions about a city's bus network.
+int main() { return 0; }

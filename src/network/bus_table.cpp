@@ -1,0 +1,1 @@
+#include "network/bus_table.hpp"

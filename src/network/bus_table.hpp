@@ -1,0 +1,42 @@
+// bus_table: bus codes, hop labels and the table that turns them back into bus names.
+//
+// A bus code is one byte, 0x31 plus the bus index (distinct for up to 100 buses); a hop label
+// is the codes of the hop's buses joined by "-", in recording order, each once. The bus table is
+// a text-keyed tree (keys in unsigned byte order) from each code, and from every label of two or
+// more codes that some hop carried at some time, to the names of its buses: each name followed
+// by "/" while the network is built, joined by "/" after adjustBusVal.
+//
+// Ownership: the table's keys and values are heap texts of its own, released by freeBusTable.
+// The hop labels that addEdges gives the graph are heap texts too; a label is released by
+// addEdges when it replaces it, and the labels still on the graph by freeHopLabels.
+// Release at exit: freeBusTable(table), then freeHopLabels(g), then freeGraph(g).
+#pragma once
+
+#include "containers/jrb.hpp"
+#include "network/graph.hpp"
+
+// ---- Creation and filling ------------------------------------------------------------------
+// A new, empty text-keyed tree.
+Jrb* createBusTable();
+// For every bus index i below n: enters code(i) -> names[i] followed by "/", unless the code
+// has an entry already. The names are copied, not kept.
+void makeBusTable(Jrb* table, int n, char** names);
+// Records bus busIndex on the hop between the stations named from and to (both stations
+// already): adds the hop or extends its label, unless the ids are equal or the bus is on the
+// hop already, and gives a new label its table entry.
+void addEdges(Graph g, Jrb* table, const char* from, const char* to, int busIndex);
+// Enters label -> the gathered names of its codes unless the label is a key already. A code
+// without an entry prints the line "error" and ends the gathering.
+void setBus(Jrb* table, const char* label);
+// Removes the last character (the trailing "/") of every value. Run it exactly once.
+void adjustBusVal(Jrb* table);
+
+// ---- Output --------------------------------------------------------------------------------
+// Prints every entry as "%s - %s\n" (key, value), in key order, to standard output.
+void printBuses(Jrb* table);
+
+// ---- Release -------------------------------------------------------------------------------
+// Releases every key and value text of the table, then the tree.
+void freeBusTable(Jrb* table);
+// Releases every hop label still on the graph; the graph's trees stay (freeGraph releases them).
+void freeHopLabels(Graph g);

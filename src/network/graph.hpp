@@ -1,0 +1,57 @@
+// graph: the station graph, stations with small integer ids and directed hops between them,
+// each hop carrying a text label.
+//
+// Contract: a Graph is a record of tree handles, passed by value; copies share the same trees,
+// and no operation changes the record. vertices maps a station id (int) to its name (s);
+// edges maps a from-station id (int) to that station's hop tree (v), which maps a to-station id
+// (int) to the hop's label (s). A station without outgoing hops has no edges entry. Every walk
+// is in ascending id, so stations and out-neighbours always come in ascending id.
+// Ownership: the graph copies nothing. Station names and hop labels are kept as passed and must
+// stay valid for the graph's life; freeGraph releases the trees only. (The bus table, which
+// allocates the labels, releases them: see freeHopLabels in bus_table.hpp.)
+// Misuse is not detected: addEdge on an existing hop adds a second entry, setEdgeValue on a
+// missing hop does nothing, and a Graph used after freeGraph is a dangling record.
+#pragma once
+
+#include "containers/jrb.hpp"
+
+struct Graph {
+    Jrb* edges;     // from id -> hop tree (to id -> label)
+    Jrb* vertices;  // station id -> station name
+};
+
+// ---- Creation and release ------------------------------------------------------------------
+Graph createGraph();
+// Releases every hop tree, then edges, then vertices; names and labels stay allocated.
+void freeGraph(Graph g);
+
+// ---- Stations ------------------------------------------------------------------------------
+// Enters id -> name unless the id is a station already; then the stored name stays.
+void addVertex(Graph g, int id, char* name);
+// The station's name, or null for an id that is no station.
+char* getVertex(Graph g, int id);
+// Registers name as station *counter and advances the counter, unless a station bears the
+// name already (exact bytes); then nothing changes.
+void addStations(Graph g, char* name, int* counter);
+// Stores the id of the station named name1 into *id1 and of name2 into *id2; a name that no
+// station bears leaves its out-value as the caller set it.
+void getVertexID(Graph g, int* id1, int* id2, const char* name1, const char* name2);
+// The id of the station named name, or -1.
+int checkStationName(Graph g, const char* name);
+// Prints the id as "%4d " to standard output.
+void printVertex(int id);
+
+// ---- Hops ----------------------------------------------------------------------------------
+// Adds the hop from -> to with the label. Precondition: the hop does not exist yet.
+void addEdge(Graph g, int from, int to, char* label);
+// -1 when from has no outgoing hop, 0 when it has some but none to to, 1 when the hop exists.
+int hasEdge(Graph g, int from, int to);
+// The hop's label, or null when there is no such hop.
+char* getEdgeValue(Graph g, int from, int to);
+// Replaces the hop's label; the old label is not released (its owner does that).
+void setEdgeValue(Graph g, int from, int to, char* label);
+// Writes the to ids of id's hops into out, ascending, and returns their number (0 and nothing
+// written when id has no outgoing hop). out must have room for all of them.
+int outdegree(Graph g, int id, int* out);
+// Writes, ascending, every from id that has a hop to id, and returns their number.
+int indegree(Graph g, int id, int* out);

@@ -1,0 +1,1 @@
+#include "network/path_search.hpp"
