@@ -1,1 +1,115 @@
 #include "network/graph.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+// The hop tree of a station, or null when it has no outgoing hop.
+static Jrb* hopTree(Graph g, int from) {
+    Jrb* entry = jrb_find_int(g.edges, from);
+    return entry == nullptr ? nullptr : static_cast<Jrb*>(jval_v(entry->val));
+}
+
+// ---- Creation and release ------------------------------------------------------------------
+
+Graph createGraph() {
+    return Graph{make_jrb(), make_jrb()};
+}
+
+void freeGraph(Graph g) {
+    for (Jrb* e = g.edges->next; e != g.edges; e = e->next) {
+        jrb_free_tree(static_cast<Jrb*>(jval_v(e->val)));
+    }
+    jrb_free_tree(g.edges);
+    jrb_free_tree(g.vertices);
+}
+
+// ---- Stations ------------------------------------------------------------------------------
+
+void addVertex(Graph g, int id, char* name) {
+    if (jrb_find_int(g.vertices, id) != nullptr) return;
+    jrb_insert_int(g.vertices, id, new_jval_s(name));
+}
+
+char* getVertex(Graph g, int id) {
+    Jrb* entry = jrb_find_int(g.vertices, id);
+    return entry == nullptr ? nullptr : jval_s(entry->val);
+}
+
+// Lookups by name scan the stations in ascending id; there is no index from names to ids.
+void addStations(Graph g, char* name, int* counter) {
+    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
+        if (std::strcmp(jval_s(e->val), name) == 0) return;
+    }
+    addVertex(g, *counter, name);
+    ++*counter;
+}
+
+void getVertexID(Graph g, int* id1, int* id2, const char* name1, const char* name2) {
+    // No early stop: both names are looked for over every station.
+    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
+        const char* name = jval_s(e->val);
+        if (std::strcmp(name, name1) == 0) *id1 = jval_i(e->key);
+        if (std::strcmp(name, name2) == 0) *id2 = jval_i(e->key);
+    }
+}
+
+int checkStationName(Graph g, const char* name) {
+    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
+        if (std::strcmp(jval_s(e->val), name) == 0) return jval_i(e->key);
+    }
+    return -1;
+}
+
+void printVertex(int id) {
+    std::printf("%4d ", id);
+}
+
+// ---- Hops ----------------------------------------------------------------------------------
+
+void addEdge(Graph g, int from, int to, char* label) {
+    Jrb* hops = hopTree(g, from);
+    if (hops == nullptr) {
+        hops = make_jrb();
+        jrb_insert_int(g.edges, from, new_jval_v(hops));
+    }
+    jrb_insert_int(hops, to, new_jval_s(label));
+}
+
+int hasEdge(Graph g, int from, int to) {
+    Jrb* hops = hopTree(g, from);
+    if (hops == nullptr) return -1;
+    return jrb_find_int(hops, to) == nullptr ? 0 : 1;
+}
+
+char* getEdgeValue(Graph g, int from, int to) {
+    Jrb* hops = hopTree(g, from);
+    if (hops == nullptr) return nullptr;
+    Jrb* hop = jrb_find_int(hops, to);
+    return hop == nullptr ? nullptr : jval_s(hop->val);
+}
+
+void setEdgeValue(Graph g, int from, int to, char* label) {
+    Jrb* hops = hopTree(g, from);
+    if (hops == nullptr) return;
+    Jrb* hop = jrb_find_int(hops, to);
+    if (hop != nullptr) hop->val = new_jval_s(label);
+}
+
+int outdegree(Graph g, int id, int* out) {
+    Jrb* hops = hopTree(g, id);
+    if (hops == nullptr) return 0;
+    int count = 0;
+    for (Jrb* e = hops->next; e != hops; e = e->next)
+        out[count++] = jval_i(e->key);
+    return count;
+}
+
+int indegree(Graph g, int id, int* out) {
+    int count = 0;
+    for (Jrb* e = g.edges->next; e != g.edges; e = e->next) {
+        if (jrb_find_int(static_cast<Jrb*>(jval_v(e->val)), id) != nullptr) {
+            out[count++] = jval_i(e->key);
+        }
+    }
+    return count;
+}

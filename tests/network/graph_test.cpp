@@ -1,0 +1,138 @@
+// Station graph: stations by first appearance, name lookups, hop tests and neighbour order.
+#include "network/graph.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+char kLabel[] = "1";
+
+struct GraphTest : testing::Test {
+    Graph g = createGraph();
+    void TearDown() override { freeGraph(g); }
+};
+
+TEST_F(GraphTest, FreshGraphHasNoStationsAndNoHops) {
+    int out[1] = {-5};
+    EXPECT_EQ(getVertex(g, 0), nullptr);
+    EXPECT_EQ(hasEdge(g, 0, 1), -1);
+    EXPECT_EQ(getEdgeValue(g, 0, 1), nullptr);
+    EXPECT_EQ(outdegree(g, 0, out), 0);
+    EXPECT_EQ(indegree(g, 0, out), 0);
+    EXPECT_EQ(out[0], -5);
+    EXPECT_EQ(checkStationName(g, "A"), -1);
+}
+
+TEST_F(GraphTest, HasEdgeTellsMissingHopTreeFromMissingHop) {
+    char first[] = "first";
+    char second[] = "second";
+    addEdge(g, 2, 5, first);
+    struct Case {
+        int from, to, has;
+        const char* label;
+    };
+    for (const Case& c : {Case{2, 5, 1, "first"}, Case{2, 3, 0, nullptr}, Case{5, 2, -1, nullptr},
+                          Case{3, 5, -1, nullptr}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        EXPECT_EQ(hasEdge(g, c.from, c.to), c.has);
+        char* label = getEdgeValue(g, c.from, c.to);
+        if (c.label == nullptr) {
+            EXPECT_EQ(label, nullptr);
+        } else {
+            EXPECT_STREQ(label, c.label);
+        }
+    }
+    setEdgeValue(g, 2, 5, second);
+    EXPECT_EQ(getEdgeValue(g, 2, 5), second);
+    EXPECT_EQ(hasEdge(g, 5, 2), -1);  // hops are directed
+}
+
+TEST_F(GraphTest, OutdegreeWritesNeighboursAscending) {
+    for (int to : {9, 1, 6})
+        addEdge(g, 4, to, kLabel);
+    int out[3] = {};
+    ASSERT_EQ(outdegree(g, 4, out), 3);
+    EXPECT_EQ(std::vector<int>(out, out + 3), (std::vector<int>{1, 6, 9}));
+    EXPECT_EQ(outdegree(g, 9, out), 0);
+}
+
+TEST_F(GraphTest, IndegreeWritesFromIdsAscending) {
+    addEdge(g, 5, 3, kLabel);
+    addEdge(g, 2, 1, kLabel);
+    addEdge(g, 0, 3, kLabel);
+    addEdge(g, 1, 3, kLabel);
+    addEdge(g, 1, 4, kLabel);
+    int out[4] = {};
+    ASSERT_EQ(indegree(g, 3, out), 3);
+    EXPECT_EQ(std::vector<int>(out, out + 3), (std::vector<int>{0, 1, 5}));
+    EXPECT_EQ(indegree(g, 2, out), 0);
+}
+
+TEST_F(GraphTest, AddStationsNumbersNewNamesInOrderOfFirstAppearance) {
+    // Names compare as exact bytes: case and inner spacing make different stations.
+    char a[] = "Market", again[] = "Market", lower[] = "market", b[] = "North Gate",
+         wide[] = "North  Gate";
+    int counter = 0;
+    addStations(g, a, &counter);
+    addStations(g, b, &counter);
+    addStations(g, again, &counter);
+    EXPECT_EQ(counter, 2);
+    addStations(g, lower, &counter);
+    addStations(g, wide, &counter);
+    EXPECT_EQ(counter, 4);
+    EXPECT_EQ(getVertex(g, 0), a);  // the first text registered is kept, not the repeat
+    EXPECT_EQ(getVertex(g, 1), b);
+    EXPECT_EQ(getVertex(g, 2), lower);
+    EXPECT_EQ(getVertex(g, 3), wide);
+    EXPECT_EQ(getVertex(g, 4), nullptr);
+    EXPECT_EQ(checkStationName(g, "market"), 2);
+    EXPECT_EQ(checkStationName(g, "Harbour"), -1);
+}
+
+TEST_F(GraphTest, AddStationsContinuesFromTheCallersCounter) {
+    char a[] = "A";
+    int counter = 7;
+    addStations(g, a, &counter);
+    EXPECT_EQ(counter, 8);
+    EXPECT_STREQ(getVertex(g, 7), "A");
+}
+
+TEST_F(GraphTest, AddVertexKeepsTheOldName) {
+    char first[] = "first";
+    char second[] = "second";
+    addVertex(g, 3, first);
+    addVertex(g, 3, second);
+    EXPECT_EQ(getVertex(g, 3), first);
+    EXPECT_EQ(checkStationName(g, "second"), -1);
+}
+
+TEST_F(GraphTest, GetVertexIdLeavesAnUnknownNameUntouched) {
+    char a[] = "A", b[] = "B";
+    int counter = 0;
+    addStations(g, a, &counter);
+    addStations(g, b, &counter);
+    int id1 = -7, id2 = -8;
+    getVertexID(g, &id1, &id2, "nowhere", "B");
+    EXPECT_EQ(id1, -7);
+    EXPECT_EQ(id2, 1);
+    getVertexID(g, &id1, &id2, "B", "nowhere");
+    EXPECT_EQ(id1, 1);
+    EXPECT_EQ(id2, 1);
+    getVertexID(g, &id1, &id2, "A", "A");
+    EXPECT_EQ(id1, 0);
+    EXPECT_EQ(id2, 0);
+}
+
+TEST(PrintVertex, PrintsTheIdRightAlignedInFourColumnsAndABlank) {
+    testing::internal::CaptureStdout();
+    printVertex(7);
+    printVertex(0);
+    printVertex(-12);
+    printVertex(12345);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "   7    0  -12 12345 ");
+}
+
+}  // namespace
