@@ -1,1 +1,56 @@
 #include "network/path_search.hpp"
+
+#include <vector>
+
+#include "containers/dllist.hpp"
+
+int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
+    Jrb* visited = make_jrb();
+    Dllist* queue = new_dllist();
+    jrb_insert_int(distance, source, new_jval_i(0));
+    jrb_insert_int(predecessor, source, new_jval_i(source));
+    dll_prepend(queue, new_jval_i(source));
+
+    // Sized to each expanded station's out-degree, so no degree overruns it.
+    std::vector<int> neighbours;
+    int found = 0;
+    while (found == 0 && dll_empty(queue) == 0) {
+        Dllist* front = queue->next;
+        int u = jval_i(front->val);
+        dll_delete_node(front);
+        int d = jval_i(jrb_find_int(distance, u)->val);
+        // A station can be queued once per hop into it; only its first turn expands it.
+        if (jrb_find_int(visited, u) != nullptr) continue;
+        jrb_insert_int(visited, u, new_jval_i(1));
+
+        std::size_t degree = 0;
+        if (Jrb* hops = jrb_find_int(g.edges, u); hops != nullptr) {
+            Jrb* tree = static_cast<Jrb*>(jval_v(hops->val));
+            for (Jrb* e = tree->next; e != tree; e = e->next)
+                ++degree;
+        }
+        neighbours.resize(degree);
+        int count = outdegree(g, u, neighbours.data());
+
+        for (int k = 0; k < count; ++k) {
+            int v = neighbours[k];
+            if (jrb_find_int(visited, v) != nullptr) continue;
+            dll_append(queue, new_jval_i(v));
+            // Distance and predecessor are fixed at the first discovery; a later one only
+            // queues the station again.
+            if (jrb_find_int(distance, v) == nullptr) {
+                jrb_insert_int(distance, v, new_jval_i(d + 1));
+                jrb_insert_int(predecessor, v, new_jval_i(u));
+            }
+            // Discovery is enough: the distance is already the fewest hops.
+            if (v == target) {
+                found = 1;
+                break;
+            }
+        }
+    }
+
+    jrb_free_tree(visited);
+    free_dllist(queue);
+    return found;
+}
