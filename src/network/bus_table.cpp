@@ -110,8 +110,9 @@ void freeBusTable(Jrb* table) {
         texts.push_back(jval_s(e->val));
     }
     jrb_free_tree(table);
-    for (char* text : texts)
+    for (char* text : texts) {
         std::free(text);
+    }
 }
 
 void freeHopLabels(Graph g) {

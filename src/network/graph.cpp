@@ -99,8 +99,9 @@ int outdegree(Graph g, int id, int* out) {
     Jrb* hops = hopTree(g, id);
     if (hops == nullptr) return 0;
     int count = 0;
-    for (Jrb* e = hops->next; e != hops; e = e->next)
+    for (Jrb* e = hops->next; e != hops; e = e->next) {
         out[count++] = jval_i(e->key);
+    }
     return count;
 }
 

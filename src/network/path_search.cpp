@@ -24,10 +24,11 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
         jrb_insert_int(visited, u, new_jval_i(1));
 
         std::size_t degree = 0;
-        if (Jrb* hops = jrb_find_int(g.edges, u); hops != nullptr) {
-            Jrb* tree = static_cast<Jrb*>(jval_v(hops->val));
-            for (Jrb* e = tree->next; e != tree; e = e->next)
+        if (Jrb* entry = jrb_find_int(g.edges, u); entry != nullptr) {
+            Jrb* hops = static_cast<Jrb*>(jval_v(entry->val));
+            for (Jrb* e = hops->next; e != hops; e = e->next) {
                 ++degree;
+            }
         }
         neighbours.resize(degree);
         int count = outdegree(g, u, neighbours.data());

@@ -14,8 +14,9 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 
 std::vector<std::string> numberedBuses(int n) {
     std::vector<std::string> names;
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= n; ++i) {
         names.push_back("B" + std::to_string(i));
+    }
     return names;
 }
 
@@ -33,8 +34,9 @@ struct BusTableTest : testing::Test {
 
     void buses(std::vector<std::string> names) {
         std::vector<char*> texts;
-        for (std::string& name : names)
+        for (std::string& name : names) {
             texts.push_back(name.data());
+        }
         makeBusTable(table, static_cast<int>(texts.size()), texts.data());
     }
 

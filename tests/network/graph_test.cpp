@@ -51,8 +51,9 @@ TEST_F(GraphTest, HasEdgeTellsMissingHopTreeFromMissingHop) {
 }
 
 TEST_F(GraphTest, OutdegreeWritesNeighboursAscending) {
-    for (int to : {9, 1, 6})
+    for (int to : {9, 1, 6}) {
         addEdge(g, 4, to, kLabel);
+    }
     int out[3] = {};
     ASSERT_EQ(outdegree(g, 4, out), 3);
     EXPECT_EQ(std::vector<int>(out, out + 3), (std::vector<int>{1, 6, 9}));

@@ -25,8 +25,9 @@ struct PathSearchTest : testing::Test {
     }
 
     void hops(std::initializer_list<std::pair<int, int>> list) {
-        for (auto [from, to] : list)
+        for (auto [from, to] : list) {
             addEdge(g, from, to, kLabel);
+        }
     }
 
     // Runs a search on fresh trees.
@@ -86,8 +87,9 @@ TEST_F(PathSearchTest, HopsAreDirected) {
 }
 
 TEST_F(PathSearchTest, AStationWithMoreThanAHundredNeighbours) {
-    for (int to = 150; to >= 1; --to)
+    for (int to = 150; to >= 1; --to) {
         hops({{0, to}});
+    }
     hops({{150, 151}, {149, 151}});
     ASSERT_EQ(search(0, 151), 1);
     Tree pred = contents(predecessor);
