@@ -1,0 +1,17 @@
+// program: one whole run of busroute, from the command line to the exit status.
+//
+// Contract: runBusroute loads the two route files named by argv[1] (outbound) and argv[2]
+// (return), then runs the menu on the input stream and standard output until the user leaves
+// or the input ends, and returns the exit status: 0 after "Bye!", 1 after a failure message.
+// Every stop returns here; nothing ends the process except running out of memory. Each run
+// starts from empty route tables and releases everything it allocated before it returns, so
+// runBusroute may be called any number of times in one process.
+#pragma once
+
+#include <cstdio>
+
+// Runs the program with the menu reading its entries from input.
+int runBusroute(int argc, char** argv, std::FILE* input);
+
+// Runs the program on standard input.
+int runBusroute(int argc, char** argv);
