@@ -1,0 +1,142 @@
+// Tests of the route tables as readFile leaves them, and of the listing copies.
+#include "app/route_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run_program.hpp"
+
+// Shown by name in failure messages.
+void PrintTo(ReadResult r, std::ostream* os) {
+    const char* names[] = {"Ok", "Unreadable", "TooManyBuses", "TooFewReturnLines"};
+    *os << names[static_cast<int>(r)];
+}
+
+namespace {
+
+std::FILE* streamOf(const std::string& bytes) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    return f;
+}
+
+ReadResult readStrings(const std::string& outbound, const std::string& returnFile) {
+    std::FILE* out = streamOf(outbound);
+    std::FILE* ret = streamOf(returnFile);
+    ReadResult result = readFile(out, ret);
+    std::fclose(out);
+    std::fclose(ret);
+    return result;
+}
+
+std::vector<std::string> texts(const std::vector<char*>& lines) {
+    return std::vector<std::string>(lines.begin(), lines.end());
+}
+
+// The stored bytes of a line up to and including its terminating NUL are exactly expected.
+bool storedAs(const char* line, const std::string& expected) {
+    return std::memcmp(line, expected.c_str(), expected.size() + 1) == 0;
+}
+
+const std::string kOutbound =
+    "Bus A\nNorth Gate - Market - Harbour\nBus B\nHarbour - Airport\nMarket-Airport\n";
+const std::string kReturn =
+    "Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\nAirport-Market\n";
+
+class RouteTablesTest : public testing::Test {
+protected:
+    void SetUp() override { freeRouteTables(); }
+    void TearDown() override { freeRouteTables(); }
+};
+
+TEST_F(RouteTablesTest, ExampleGivesBusesRouteLinesAndCounts) {
+    ASSERT_EQ(readStrings(kOutbound, kReturn), ReadResult::Ok);
+    EXPECT_EQ(sizeBuses, 2);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(sizeHolder, 3);
+    EXPECT_EQ(texts(buses), (std::vector<std::string>{"Bus A", "Bus B"}));
+    EXPECT_EQ(busLine, (std::vector<int>{1, 2}));
+    EXPECT_EQ(texts(readHolder1),
+              (std::vector<std::string>{"North Gate - Market - Harbour", "Harbour - Airport",
+                                        "Market-Airport"}));
+    EXPECT_EQ(texts(readHolder2),
+              (std::vector<std::string>{"Harbour - Market - North Gate", "Airport - Harbour",
+                                        "Airport-Market"}));
+}
+
+TEST_F(RouteTablesTest, LinesAreStoredByteForByte) {
+    const std::string longLine(1 << 20, 'x');
+    std::string outbound = " Bus\tA \r\nA - B\r\n" + std::string("N\0-x\n", 5) + "C - " + longLine;
+    ASSERT_EQ(readStrings(outbound, "drop\n- B - A -\nx\nD - C\n\tN-\n"), ReadResult::Ok);
+    ASSERT_EQ(sizeBuses, 1);
+    ASSERT_EQ(sizeHolder, 3);
+    EXPECT_TRUE(storedAs(buses[0], " Bus\tA \r"));
+    EXPECT_TRUE(storedAs(readHolder1[0], "A - B\r"));
+    // A hyphen after a NUL still makes a route line; the bytes after the NUL are kept.
+    EXPECT_TRUE(storedAs(readHolder1[1], std::string("N\0-x", 4)));
+    EXPECT_TRUE(storedAs(readHolder1[2], "C - " + longLine));
+    EXPECT_EQ(texts(readHolder2), (std::vector<std::string>{"- B - A -", "D - C", "\tN-"}));
+}
+
+TEST_F(RouteTablesTest, NoFirstLineGivesOneBusWithTheEmptyName) {
+    for (const char* outbound : {"", "\nBus B\nA - B\n"}) {
+        SCOPED_TRACE(testing::Message() << "outbound " << testing::PrintToString(outbound));
+        freeRouteTables();
+        ASSERT_EQ(readStrings(outbound, "x\nB - A\n"), ReadResult::Ok);
+        EXPECT_EQ(texts(buses), (std::vector<std::string>{""}));
+        EXPECT_EQ(busLine, (std::vector<int>{0}));
+        EXPECT_EQ(sizeHolder, 0);
+        EXPECT_EQ(row, 0);
+    }
+}
+
+TEST_F(RouteTablesTest, DirectoryIsUnreadableAndTheTablesStayReleasable) {
+    std::FILE* dir = std::fopen(fixturePath(".").c_str(), "r");
+    ASSERT_NE(dir, nullptr) << "a directory opens for reading on this platform";
+    std::FILE* out = streamOf(kOutbound);
+    EXPECT_EQ(readFile(out, dir), ReadResult::Unreadable);
+    EXPECT_EQ(sizeBuses, static_cast<int>(buses.size()));
+    EXPECT_EQ(sizeHolder, static_cast<int>(readHolder1.size()));
+    std::fclose(out);
+    std::fclose(dir);
+    freeRouteTables();
+    EXPECT_TRUE(buses.empty() && readHolder1.empty() && readHolder2.empty() && busLine.empty());
+    EXPECT_EQ(sizeBuses + sizeHolder + row, 0);
+}
+
+TEST_F(RouteTablesTest, ReadingAgainAfterReleaseStartsFromEmptyTables) {
+    ASSERT_EQ(readStrings(kOutbound, kReturn), ReadResult::Ok);
+    freeRouteTables();
+    ASSERT_EQ(readStrings("Bus C\nX - Y\n", "Bus C\nY - X\n"), ReadResult::Ok);
+    EXPECT_EQ(texts(buses), (std::vector<std::string>{"Bus C"}));
+    EXPECT_EQ(busLine, (std::vector<int>{1}));
+    EXPECT_EQ(texts(readHolder2), (std::vector<std::string>{"Y - X"}));
+}
+
+TEST_F(RouteTablesTest, ListingCopiesStayWholeWhenTheRouteLinesAreCut) {
+    ASSERT_EQ(readStrings(kOutbound, kReturn + "Extra - Line\n"), ReadResult::Ok);
+    std::vector<char*> busCopies, outboundCopies, returnCopies;
+    copyData(busCopies, outboundCopies, returnCopies);
+    readHolder1[0][5] = '\0';
+    readHolder2[0][7] = '\0';
+    buses[1][0] = '\0';
+    EXPECT_EQ(texts(busCopies), (std::vector<std::string>{"Bus A", "Bus B"}));
+    EXPECT_EQ(texts(outboundCopies),
+              (std::vector<std::string>{"North Gate - Market - Harbour", "Harbour - Airport",
+                                        "Market-Airport"}));
+    // Only as many return lines as outbound lines are copied.
+    EXPECT_EQ(texts(returnCopies),
+              (std::vector<std::string>{"Harbour - Market - North Gate", "Airport - Harbour",
+                                        "Airport-Market"}));
+    releaseLines(busCopies);
+    releaseLines(outboundCopies);
+    releaseLines(returnCopies);
+    EXPECT_TRUE(busCopies.empty());
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// run_program: runs a program as a child process with a scripted standard input, for tests
+// that check a whole run from the outside.
+//
+// Contract: runProgram starts the program at path with the given arguments, writes input to
+// its standard input and then closes it, and collects everything the program writes to its
+// standard output and standard error until it ends. Input the program never reads is dropped
+// without blocking. Nothing is timed: a program that never ends keeps the call waiting (the test
+// runner's timeout catches that). A failure of the runner itself (no fork, no pipe) shows as
+// exitStatus -1 with a message in err.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+    std::string out;  // standard output, byte for byte
+    std::string err;  // standard error, byte for byte
+    int exitStatus;   // the exit status, or -1 when the program did not exit normally
+    int signal;       // the signal that ended the program, or 0
+};
+
+ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
+                         const std::string& input);
+
+// runProgram on the busroute binary of this build.
+ProgramResult runBusrouteBinary(const std::vector<std::string>& args, const std::string& input);
+
+// The path of a file in the app tests' fixture directory.
+std::string fixturePath(const std::string& name);
+
+// The path of a file of the bundled sample network (data/).
+std::string dataPath(const std::string& name);
