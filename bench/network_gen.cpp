@@ -151,8 +151,12 @@ struct City {
 };
 
 int newStation(City& city, std::string name) {
-    while (!city.taken.insert(name).second)
+    // Past a few hundred thousand stations the street names run out; then the station's own
+    // number (above the 199 that street names use) makes the name unique.
+    for (int tries = 0; !city.taken.insert(name).second; ++tries) {
         name = streetName(city.rng);
+        if (tries >= 32) name += ' ' + std::to_string(city.names.size());
+    }
     city.names.push_back(std::move(name));
     city.stops.emplace_back();
     return static_cast<int>(city.names.size()) - 1;
