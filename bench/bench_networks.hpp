@@ -1,0 +1,32 @@
+// bench_networks: the three generated networks that the start-up and search benchmarks share.
+//
+// Contract: prepareBenchNetworks generates the networks once (fixed seed, so every run
+// measures the same files), writes them into a fresh private directory under the system's
+// temporary directory and returns them; removeBenchNetworks deletes that directory. Each
+// network carries a fixed list of random station id pairs for the searches: ids by first
+// appearance are the same in busroute and in the baseline, so both answer the same questions.
+// If the files cannot be written, prepareBenchNetworks prints why and ends the process with
+// exit status 1.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct BenchNetwork {
+    std::string label;         // "old_max", "pairs_1000", "pairs_5000"
+    int routePairs;            // as given to generateNetwork
+    std::string outboundPath;  // the generated files
+    std::string returnPath;
+    int stations;                              // as the baseline loads them
+    std::size_t names;                         // station names over all route lines
+    std::vector<std::pair<int, int>> queries;  // (from, to), from != to, both stations
+};
+
+// The old maximum (100 buses, 100 route pairs), 1,000 and 5,000 route pairs.
+const std::vector<BenchNetwork>& prepareBenchNetworks();
+void removeBenchNetworks();
+
+constexpr unsigned kBenchSeed = 2024;
+constexpr int kBenchQueries = 200;
