@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "app/console_input.hpp"
+#include "app/network_builder.hpp"
 #include "app/route_files.hpp"
+#include "network/bus_table.hpp"
+#include "network/graph.hpp"
 
 namespace {
 
@@ -14,6 +17,8 @@ struct Run {
     std::vector<char*> busCopies;
     std::vector<char*> outboundCopies;
     std::vector<char*> returnCopies;
+    Graph graph;
+    Jrb* busTable;
 };
 
 // ---- Start-up ------------------------------------------------------------------------------
@@ -53,8 +58,8 @@ void printMenu() {
 }
 
 // Runs until option 3 or the end of the input, which can never bring option 3 and so ends the
-// dialogue the same way.
-void runMenu(Run& run) {
+// dialogue the same way. Gives the run's exit status: 0 after "Bye!".
+int runMenu(Run& run) {
     for (;;) {
         printMenu();
         NumberRead choice = readNumber(run.input);
@@ -65,7 +70,7 @@ void runMenu(Run& run) {
 
         if (option == 1) {
             printFileData(run.busCopies, run.outboundCopies, run.returnCopies);
-            // The bus table is listed here, right after the raw listing.
+            printBuses(run.busTable);
         } else if (option == 2) {
             // The route query runs here.
         } else if (option == 3) {
@@ -75,6 +80,7 @@ void runMenu(Run& run) {
         }
     }
     std::puts("Bye!");
+    return 0;
 }
 
 }  // namespace
@@ -82,18 +88,26 @@ void runMenu(Run& run) {
 int runBusroute(int argc, char** argv, std::FILE* input) {
     // An earlier run in this process released its tables; this makes sure of it.
     freeRouteTables();
-    Run run{input, {}, {}, {}};
-    // The network model (station graph and bus table) is created here, before any file is read.
+    // The model exists, empty, before any file is read, so that every path below releases it.
+    Run run{input, {}, {}, {}, createGraph(), createBusTable()};
 
     int status = 1;
     if (loadRouteFiles(argc, argv)) {
+        // The copies show the route lines whole; dataProcess cuts them. The per-bus entries
+        // must exist before any label is joined from them, and the trailing separators go only
+        // once every label is built.
         copyData(run.busCopies, run.outboundCopies, run.returnCopies);
-        // The network model is filled here: the bus table, the stations and the hop labels.
-        runMenu(run);
-        status = 0;
+        makeBusTable(run.busTable, sizeBuses, buses.data());
+        dataProcess(run.graph, run.busTable);
+        adjustBusVal(run.busTable);
+        status = runMenu(run);
     }
 
-    // The network model is released here, on every path.
+    // The hop labels are found through the graph, and the graph's station names are pieces of
+    // the route lines, so the model goes first and the labels before the graph's trees.
+    freeBusTable(run.busTable);
+    freeHopLabels(run.graph);
+    freeGraph(run.graph);
     releaseLines(run.busCopies);
     releaseLines(run.outboundCopies);
     releaseLines(run.returnCopies);

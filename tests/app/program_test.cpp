@@ -31,20 +31,25 @@ std::string pair(const std::string& outbound, const std::string& back) {
     return "CHIEU DI: " + outbound + "\n\nCHIEU VE: " + back + "\n\n";
 }
 
+// Option 1 prints the raw listing and then the bus table, one "%s - %s\n" line per entry.
 const std::string kExampleListing =
     bus("Bus A") + pair("North Gate - Market - Harbour", "Harbour - Market - North Gate") +
     bus("Bus B") + pair("Harbour - Airport", "Airport - Harbour") +
-    pair("Market-Airport", "Airport-Market");
+    pair("Market-Airport", "Airport-Market") + "1 - Bus A\n2 - Bus B\n";
 
 std::vector<std::string> files(const std::string& outbound, const std::string& back) {
     return {fixturePath(outbound), fixturePath(back)};
 }
 const std::vector<std::string> kExample = files("example_out.txt", "example_ret.txt");
 
+// The bus codes run from "1" up to the byte 0x94, in the order of the bus names.
 std::string hundredBusesListing() {
     std::string listing = bus("Bus 1") + pair("A - B", "B - A");
     for (int i = 2; i <= 100; ++i)
         listing += bus("Bus " + std::to_string(i));
+    for (int i = 1; i <= 100; ++i)
+        listing +=
+            std::string(1, static_cast<char>(0x30 + i)) + " - Bus " + std::to_string(i) + "\n";
     return listing;
 }
 
@@ -102,27 +107,30 @@ const RunCase kRunCases[] = {
      kMenu + kExampleListing + kMenu + kBye, 0},
     {"CrlfKeepsCarriageReturns", files("crlf_out.txt", "crlf_ret.txt"), "1\n3\n",
      kMenu + bus("Bus A\r") + pair("A - B\r", "B - A\r") + bus("Bus B\r") +
-         pair("B - C\r", "C - B\r") + kMenu + kBye,
+         pair("B - C\r", "C - B\r") + "1 - Bus A\r\n2 - Bus B\r\n" + kMenu + kBye,
      0},
     {"BlankOnlyLineNamesABus", files("blank_out.txt", "blank_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus A") + pair("A - B", "B - A") + bus("   ") + pair("C - D", "D - C") + kMenu +
-         kBye,
+     kMenu + bus("Bus A") + pair("A - B", "B - A") + bus("   ") + pair("C - D", "D - C") +
+         "1 - Bus A\n2 -    \n" + kMenu + kBye,
      0},
     {"EarlyEmptyLineEndsTheFile", files("early_empty_out.txt", "one_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus A") + pair("A - B", "B - A") + kMenu + kBye, 0},
+     kMenu + bus("Bus A") + pair("A - B", "B - A") + "1 - Bus A\n" + kMenu + kBye, 0},
     {"TwoNameLinesInARow", files("two_names_out.txt", "one_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus A") + bus("Bus B") + pair("A - B", "B - A") + kMenu + kBye, 0},
-    {"HyphenInTheFirstLineNamesBusZero", files("hyphen_first_out.txt", "hyphen_first_ret.txt"),
-     "1\n3\n", kMenu + bus("Night-Owl") + pair("A - B", "B - A") + kMenu + kBye, 0},
-    {"LastLineWithoutLineFeed", files("no_final_lf_out.txt", "no_final_lf_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus A") + pair("A - B", "B - A") + kMenu + kBye, 0},
-    {"EmptyOutboundFile", files("empty.txt", "empty.txt"), "1\n3\n", kMenu + bus("") + kMenu + kBye,
+     kMenu + bus("Bus A") + bus("Bus B") + pair("A - B", "B - A") + "1 - Bus A\n2 - Bus B\n" +
+         kMenu + kBye,
      0},
+    {"HyphenInTheFirstLineNamesBusZero", files("hyphen_first_out.txt", "hyphen_first_ret.txt"),
+     "1\n3\n", kMenu + bus("Night-Owl") + pair("A - B", "B - A") + "1 - Night-Owl\n" + kMenu + kBye,
+     0},
+    {"LastLineWithoutLineFeed", files("no_final_lf_out.txt", "no_final_lf_ret.txt"), "1\n3\n",
+     kMenu + bus("Bus A") + pair("A - B", "B - A") + "1 - Bus A\n" + kMenu + kBye, 0},
+    {"EmptyOutboundFile", files("empty.txt", "empty.txt"), "1\n3\n",
+     kMenu + bus("") + "1 - \n" + kMenu + kBye, 0},
     {"OutboundBeginsWithEmptyLine", files("begins_empty_out.txt", "one_ret.txt"), "1\n3\n",
-     kMenu + bus("") + kMenu + kBye, 0},
+     kMenu + bus("") + "1 - \n" + kMenu + kBye, 0},
     // Text output ends a line at a NUL byte; the line itself is read whole.
     {"NulByteEndsTheShownText", files("nul_out.txt", "nul_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus") + pair("A - B", "B - A") + kMenu + kBye, 0},
+     kMenu + bus("Bus") + pair("A - B", "B - A") + "1 - Bus\n" + kMenu + kBye, 0},
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) {
@@ -155,9 +163,18 @@ TEST(SampleNetwork, LoadsAndListsEveryBus) {
                          pair("Harbour Terminal - Merchants Row - Opera House - City Hospital - "
                               "Velmora University - Northgate Station",
                               "Northgate Station - Velmora University - City Hospital - Opera "
-                              "House - Merchants Row - Harbour Terminal")),
+                              "House - Merchants Row - Harbour Terminal") +
+                         "1 - Line 1 Harbour Crosstown\n"
+                         "1-2 - Line 1 Harbour Crosstown/Line 2 University\n"),
               std::string::npos);
-    EXPECT_EQ(r.out.substr(r.out.size() - (kMenu + kBye).size()), kMenu + kBye);
+    const std::string end =
+        "3-: - Line 3 Cathedral/Line 10 Night Owl\n"
+        "4 - Line 4 Airfield Express\n5 - Line 5 Harbour Loop\n"
+        "6 - Line 6 Eastfield\n7 - Line 7 Canal\n8 - Line 8 Northern Hills\n"
+        "9 - Line 9 Western Ring\n: - Line 10 Night Owl\n" +
+        kMenu + kBye;
+    ASSERT_GE(r.out.size(), end.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 }
 
 }  // namespace

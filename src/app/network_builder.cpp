@@ -1,0 +1,61 @@
+// network_builder: route lines cut into stations, and every hop labelled with its buses.
+#include "app/network_builder.hpp"
+
+#include <cstring>
+#include <vector>
+
+#include "app/route_files.hpp"
+#include "network/bus_table.hpp"
+
+namespace {
+
+bool isTrailingSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Cuts the text in place at every run of hyphens and appends the pieces, in order, to names.
+void cutAtHyphens(char* line, std::vector<char*>& names) {
+    char* p = line;
+    for (;;) {
+        while (*p == '-')
+            ++p;
+        if (*p == '\0') return;
+        names.push_back(p);
+        while (*p != '-' && *p != '\0')
+            ++p;
+        if (*p == '\0') return;
+        *p++ = '\0';
+    }
+}
+
+}  // namespace
+
+void dataProcess(Graph g, Jrb* table) {
+    int counter = 0;
+    std::vector<char*> sequence;
+    int pair = 0;
+    for (int bus = 0; bus <= row; ++bus) {
+        for (int k = 0; k < busLine[bus]; ++k, ++pair) {
+            sequence.clear();
+            cutAtHyphens(readHolder1[pair], sequence);
+            cutAtHyphens(readHolder2[pair], sequence);
+            // Every name of the pair is a station before any hop looks its ends up by name.
+            for (char* name : sequence) {
+                trim(name);
+                addStations(g, name, &counter);
+            }
+            for (std::size_t i = 1; i < sequence.size(); ++i)
+                addEdges(g, table, sequence[i - 1], sequence[i], bus);
+        }
+    }
+}
+
+void trim(char* name) {
+    std::size_t n = std::strlen(name);
+    while (n > 0 && isTrailingSpace(static_cast<unsigned char>(name[n - 1])))
+        --n;
+    name[n] = '\0';
+    // Leading form feeds and carriage returns are part of the name.
+    std::size_t lead = std::strspn(name, " \t\n\v");
+    std::memmove(name, name + lead, n - lead + 1);
+}

@@ -1,0 +1,26 @@
+// network_builder: turns the route tables into the station graph and the bus table.
+//
+// Contract: dataProcess walks every route pair in file order under the index of its bus. It
+// cuts the outbound and then the return line of the pair in place at runs of hyphens (hyphens
+// at either end give no names), trims each piece in place, registers every piece as a station
+// (ids 0, 1, 2, ... in order of first appearance over the whole run), and only then records the
+// bus on the hop between each two neighbours of the pair's whole station sequence, the pair of
+// the last outbound and the first return name included. A route pair may hold any number of
+// names. The graph keeps pointers to the pieces, so the route lines must stay in place and
+// unchanged for as long as the graph lives. A line is cut as text: bytes after a NUL are never
+// looked at.
+// Preconditions: readFile gave Ok, the listing copies are taken, makeBusTable has entered every
+// bus, and graph and table hold nothing else yet. Run it once; adjustBusVal follows.
+//
+// trim removes, in place, the trailing white space of the POSIX class (bytes 0x09 to 0x0D and
+// 0x20) and the leading spaces, tabs, line feeds and vertical tabs; a leading form feed or
+// carriage return stays, and a byte of 0x80 or above is never white space. A name of white
+// space only becomes the empty name.
+#pragma once
+
+#include "containers/jrb.hpp"
+#include "network/graph.hpp"
+
+void dataProcess(Graph g, Jrb* table);
+
+void trim(char* name);
