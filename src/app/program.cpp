@@ -6,6 +6,7 @@
 #include "app/console_input.hpp"
 #include "app/network_builder.hpp"
 #include "app/route_files.hpp"
+#include "app/route_query.hpp"
 #include "network/bus_table.hpp"
 #include "network/graph.hpp"
 
@@ -19,6 +20,8 @@ struct Run {
     std::vector<char*> returnCopies;
     Graph graph;
     Jrb* busTable;
+    std::vector<int> path;  // the route last found, destination first
+    int pathCount;
 };
 
 // ---- Start-up ------------------------------------------------------------------------------
@@ -58,7 +61,8 @@ void printMenu() {
 }
 
 // Runs until option 3 or the end of the input, which can never bring option 3 and so ends the
-// dialogue the same way. Gives the run's exit status: 0 after "Bye!".
+// dialogue the same way. Gives the run's exit status: 0 after "Bye!", 1 after a guard stop of
+// the route output.
 int runMenu(Run& run) {
     for (;;) {
         printMenu();
@@ -72,7 +76,9 @@ int runMenu(Run& run) {
             printFileData(run.busCopies, run.outboundCopies, run.returnCopies);
             printBuses(run.busTable);
         } else if (option == 2) {
-            // The route query runs here.
+            QueryEnd end = routeQuery(run.graph, run.busTable, run.input, run.path, run.pathCount);
+            if (end == QueryEnd::Stop) return 1;
+            if (end == QueryEnd::EndOfInput) break;
         } else if (option == 3) {
             break;
         } else {
@@ -89,7 +95,7 @@ int runBusroute(int argc, char** argv, std::FILE* input) {
     // An earlier run in this process released its tables; this makes sure of it.
     freeRouteTables();
     // The model exists, empty, before any file is read, so that every path below releases it.
-    Run run{input, {}, {}, {}, createGraph(), createBusTable()};
+    Run run{input, {}, {}, {}, createGraph(), createBusTable(), {}, 0};
 
     int status = 1;
     if (loadRouteFiles(argc, argv)) {

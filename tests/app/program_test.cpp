@@ -36,6 +36,9 @@ const std::string kExampleListing =
     bus("Bus A") + pair("North Gate - Market - Harbour", "Harbour - Market - North Gate") +
     bus("Bus B") + pair("Harbour - Airport", "Airport - Harbour") +
     pair("Market-Airport", "Airport-Market") + "1 - Bus A\n2 - Bus B\n";
+const std::string kExampleStations = "0 - North Gate\n1 - Market\n2 - Harbour\n3 - Airport\n";
+const std::string kAskSource = "Type in your current location(type id): ";
+const std::string kAskDestination = "Type in your destination(type id): ";
 
 std::vector<std::string> files(const std::string& outbound, const std::string& back) {
     return {fixturePath(outbound), fixturePath(back)};
@@ -68,7 +71,8 @@ const RunCase kRunCases[] = {
     {"ListingThenExitOnOneLine", kExample, "1 3", kMenu + kExampleListing + kMenu + kBye, 0},
     {"ListingTwiceIsTheSame", kExample, "1\n1\n3\n",
      kMenu + kExampleListing + kMenu + kExampleListing + kMenu + kBye, 0},
-    {"RouteQueryNotYetThere", kExample, "2\n3\n", kMenu + kMenu + kBye, 0},
+    {"RouteQueryUnderOptionTwo", kExample, "2\n3\n",
+     kMenu + kExampleStations + kAskSource + kAskDestination + kBye, 0},
     {"OtherNumbersAreInvalid", kExample, "0\n4\n-1\n3\n",
      kMenu + kInvalid + kMenu + kInvalid + kMenu + kInvalid + kMenu + kBye, 0},
     {"EndOfInputAtOnce", kExample, "", kMenu + kBye, 0},

@@ -1,0 +1,127 @@
+// route_query: the route query dialogue and the route output.
+#include "app/route_query.hpp"
+
+#include "app/console_input.hpp"
+#include "network/path_search.hpp"
+
+namespace {
+
+// Reads an id at a prompt. After a number (in range or not) one more character is taken,
+// normally the line end; after an entry that is no number its whole line is dropped, so that
+// it is not read again as the next menu choice.
+NumberRead readId(std::FILE* input) {
+    NumberRead id = readNumber(input);
+    if (id.status == NumberStatus::NotNumber) {
+        discardLine(input);
+    } else if (id.status != NumberStatus::EndOfInput) {
+        std::getc(input);
+    }
+    return id;
+}
+
+// A number outside the int range names no station either.
+bool isStation(Graph g, const NumberRead& id) {
+    return id.status == NumberStatus::Number && getVertex(g, id.value) != nullptr;
+}
+
+bool guardStop(const char* message) {
+    std::puts(message);
+    return false;
+}
+
+}  // namespace
+
+// ---- The dialogue --------------------------------------------------------------------------
+QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& path, int& pathCount) {
+    printVertices(g);
+
+    std::fputs("Type in your current location(type id): ", stdout);
+    NumberRead source = readId(input);
+    if (source.status == NumberStatus::EndOfInput) return QueryEnd::EndOfInput;
+    if (source.status == NumberStatus::NotNumber) {
+        std::puts("Input must be a number, not letter.");
+        return QueryEnd::Menu;
+    }
+    if (!isStation(g, source)) {
+        std::puts("Your location is not found!");
+        return QueryEnd::Menu;
+    }
+
+    std::fputs("Type in your destination(type id): ", stdout);
+    NumberRead destination = readId(input);
+    if (destination.status == NumberStatus::EndOfInput) return QueryEnd::EndOfInput;
+    if (destination.status == NumberStatus::NotNumber) {
+        std::puts("Input must be a number, not letter.");
+        return QueryEnd::Menu;
+    }
+    if (!isStation(g, destination)) {
+        std::puts("Your destination is not found");
+        return QueryEnd::Menu;
+    }
+    if (source.value == destination.value) {
+        std::puts("\nYour current location and destination are identical");
+        return QueryEnd::Menu;
+    }
+
+    pathCount = 0;
+    printShortestPath(g, source.value, destination.value, pathCount, path);
+    return printPath(g, table, pathCount, path) ? QueryEnd::Menu : QueryEnd::Stop;
+}
+
+// ---- Route output --------------------------------------------------------------------------
+void printVertices(Graph g) {
+    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next)
+        std::printf("%d - %s\n", jval_i(e->key), jval_s(e->val));
+}
+
+void printShortestPath(Graph g, int source, int destination, int& pathCount,
+                       std::vector<int>& path) {
+    Jrb* distance = make_jrb();
+    Jrb* predecessor = make_jrb();
+    path.clear();
+    pathCount = 0;
+    if (shortestPath(g, source, destination, distance, predecessor) == 0) {
+        std::puts("\nGiven source and destination are not connected");
+    } else {
+        // The source is its own predecessor, which ends the walk back.
+        int current = destination;
+        for (;;) {
+            path.push_back(current);
+            int before = jval_i(jrb_find_int(predecessor, current)->val);
+            if (before == current) break;
+            current = before;
+        }
+        pathCount = static_cast<int>(path.size());
+        for (int i = pathCount - 1; i >= 0; --i)
+            std::printf("%d ", path[i]);
+        std::putchar('\n');
+    }
+    jrb_free_tree(distance);
+    jrb_free_tree(predecessor);
+}
+
+bool printPath(Graph g, Jrb* table, int& pathCount, const std::vector<int>& path) {
+    if (pathCount <= 0) return true;
+    for (int i = pathCount - 1; i >= 1; --i) {
+        const char* name = getVertex(g, path[i]);
+        if (name == nullptr) return guardStop("station1 at printPath is null");
+        const char* label = getEdgeValue(g, path[i], path[i - 1]);
+        if (label == nullptr) return guardStop("Edge value is null");
+        Jrb* buses = jrb_find_str(table, label);
+        if (buses == nullptr) return guardStop("Edge value is null");
+        std::printf("%s (%s) --> ", name, jval_s(buses->val));
+    }
+    const char* destination = getVertex(g, path[0]);
+    if (destination == nullptr) return guardStop("station1 at printPath is null");
+    std::printf("%s\n", destination);
+    return true;
+}
+
+void printEdges(Graph g) {
+    for (Jrb* from = g.vertices->next; from != g.vertices; from = from->next) {
+        for (Jrb* to = g.vertices->next; to != g.vertices; to = to->next) {
+            const char* label = getEdgeValue(g, jval_i(from->key), jval_i(to->key));
+            if (label != nullptr) std::printf("%s\n", label);
+        }
+    }
+}
