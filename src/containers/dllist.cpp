@@ -5,7 +5,7 @@
 
 #include "containers/memory.hpp"
 
-// ---- Creation and release -----------------------------------------------------------------
+// ---- Creation and release ------------------------------------------------------------------
 
 Dllist* new_dllist() {
     Dllist* list = static_cast<Dllist*>(mem_alloc(sizeof(Dllist)));
@@ -22,7 +22,7 @@ void free_dllist(Dllist* list) {
     std::free(list);
 }
 
-// ---- Insertion ----------------------------------------------------------------------------
+// ---- Insertion -----------------------------------------------------------------------------
 
 // The only place that links a node in. Because the ring has no ends, the old predecessor
 // always exists (it is the sentinel itself in an empty list) and no case needs a null test.
@@ -47,7 +47,7 @@ Dllist* dll_prepend(Dllist* list, Jval val) {
     return dll_insert_b(list->next, val);
 }
 
-// ---- Removal and reading ------------------------------------------------------------------
+// ---- Removal and reading -------------------------------------------------------------------
 
 void dll_delete_node(Dllist* node) {
     node->next->prev = node->prev;

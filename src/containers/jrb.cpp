@@ -71,7 +71,7 @@ void clear_marks(Jrb* n) {
 }
 
 Jrb* left_bound(const Jrb* n) {
-    return static_cast<Jrb*>(n->key.v);
+    return static_cast<Jrb*>(jval_v(n->key));
 }
 void set_left_bound(Jrb* n, Jrb* entry) {
     n->key = new_jval_v(entry);
@@ -149,7 +149,7 @@ Jrb* find_gte(Jrb* tree, Compare compare, int* found, const char* non_head_text)
     return n;
 }
 
-// ---- Rotation and the gaps beside a subtree ---------------------------------------------------
+// ---- Rotation and the gaps beside a subtree ------------------------------------------------
 
 /*
  * Lifts y's left child (l non-zero) or right child (l zero) into y's place. Colours, bounds and

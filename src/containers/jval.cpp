@@ -37,7 +37,7 @@ T read_as(const Jval& j) {
 
 const Jval JNULL{.l = 0};
 
-// ---- Constructors -------------------------------------------------------------------------
+// ---- Constructors --------------------------------------------------------------------------
 
 Jval new_jval_i(int i) {
     return cell_of(i);
@@ -101,7 +101,7 @@ Jval new_jval_carray_nnt(const char* bytes) {
     return j;
 }
 
-// ---- Accessors ----------------------------------------------------------------------------
+// ---- Accessors -----------------------------------------------------------------------------
 
 int jval_i(Jval j) {
     return read_as<int>(j);

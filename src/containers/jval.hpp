@@ -47,7 +47,8 @@ Jval new_jval_ui(unsigned int ui);
 Jval new_jval_iarray(int i0, int i1);
 Jval new_jval_farray(float f0, float f1);
 // Copies at most 8 characters of the text, up to and including its first NUL; the bytes after
-// a copied NUL hold no defined value. Never reads past the NUL or past the eighth character.
+// a copied NUL hold no value to rely on (this implementation leaves them zero). Never reads past
+// the NUL or past the eighth character.
 Jval new_jval_carray_nt(const char* text);
 // Copies exactly 8 characters, NULs included; the argument must have 8 readable bytes.
 Jval new_jval_carray_nnt(const char* bytes);

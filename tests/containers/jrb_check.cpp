@@ -57,8 +57,9 @@ struct Checker {
         if (!subtree(n->prev, n, depth + 1, &right)) return false;
         if (n->red && (n->next->red || n->prev->red)) return fail("red node, red child", depth);
         if (left.black_height != right.black_height) return fail("unequal black counts", depth);
-        if (n->key.v != left.last) return fail("left bound not the left subtree's last", depth);
-        if (n->val.v != right.first) {
+        if (jval_v(n->key) != left.last)
+            return fail("left bound not the left subtree's last", depth);
+        if (jval_v(n->val) != right.first) {
             return fail("right bound not the right subtree's first", depth);
         }
         *out = {left.black_height + (n->red ? 0 : 1), left.first, right.last};
@@ -104,7 +105,7 @@ struct Checker {
     // The subtree walk has placed each bound; this makes the pairing explicit.
     bool bounds_are_neighbours(Jrb* n, int depth) {
         if (!n->internal) return true;
-        if (static_cast<Jrb*>(n->key.v)->next != n->val.v) {
+        if (static_cast<Jrb*>(jval_v(n->key))->next != jval_v(n->val)) {
             return fail("right bound is not the left bound's next", depth);
         }
         return bounds_are_neighbours(n->next, depth + 1) &&
