@@ -12,7 +12,7 @@ static Jrb* hopTree(Graph g, int from) {
 // ---- Creation and release ------------------------------------------------------------------
 
 Graph createGraph() {
-    return Graph{make_jrb(), make_jrb()};
+    return Graph{make_jrb(), make_jrb(), make_jrb()};
 }
 
 void freeGraph(Graph g) {
@@ -21,13 +21,27 @@ void freeGraph(Graph g) {
     }
     jrb_free_tree(g.edges);
     jrb_free_tree(g.vertices);
+    jrb_free_tree(g.names);
 }
 
 // ---- Stations ------------------------------------------------------------------------------
 
+// The id of the station named name, or null when no station bears it.
+static Jrb* nameEntry(Graph g, const char* name) {
+    return jrb_find_str(g.names, name);
+}
+
 void addVertex(Graph g, int id, char* name) {
     if (jrb_find_int(g.vertices, id) != nullptr) return;
     jrb_insert_int(g.vertices, id, new_jval_s(name));
+    // The index keeps one entry per name, the lowest id, which is what a scan in ascending id
+    // would meet first.
+    Jrb* indexed = nameEntry(g, name);
+    if (indexed == nullptr) {
+        jrb_insert_str(g.names, name, new_jval_i(id));
+    } else if (id < jval_i(indexed->val)) {
+        indexed->val = new_jval_i(id);
+    }
 }
 
 char* getVertex(Graph g, int id) {
@@ -35,29 +49,21 @@ char* getVertex(Graph g, int id) {
     return entry == nullptr ? nullptr : jval_s(entry->val);
 }
 
-// Lookups by name scan the stations in ascending id; there is no index from names to ids.
 void addStations(Graph g, char* name, int* counter) {
-    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
-        if (std::strcmp(jval_s(e->val), name) == 0) return;
-    }
+    if (nameEntry(g, name) != nullptr) return;
     addVertex(g, *counter, name);
     ++*counter;
 }
 
 void getVertexID(Graph g, int* id1, int* id2, const char* name1, const char* name2) {
-    // No early stop: both names are looked for over every station.
-    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
-        const char* name = jval_s(e->val);
-        if (std::strcmp(name, name1) == 0) *id1 = jval_i(e->key);
-        if (std::strcmp(name, name2) == 0) *id2 = jval_i(e->key);
-    }
+    // Each name is looked up on its own, so two equal names yield equal ids.
+    if (Jrb* e = nameEntry(g, name1)) *id1 = jval_i(e->val);
+    if (Jrb* e = nameEntry(g, name2)) *id2 = jval_i(e->val);
 }
 
 int checkStationName(Graph g, const char* name) {
-    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
-        if (std::strcmp(jval_s(e->val), name) == 0) return jval_i(e->key);
-    }
-    return -1;
+    Jrb* e = nameEntry(g, name);
+    return e == nullptr ? -1 : jval_i(e->val);
 }
 
 void printVertex(int id) {

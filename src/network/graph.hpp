@@ -4,8 +4,12 @@
 // Contract: a Graph is a record of tree handles, passed by value; copies share the same trees,
 // and no operation changes the record. vertices maps a station id (int) to its name (s);
 // edges maps a from-station id (int) to that station's hop tree (v), which maps a to-station id
-// (int) to the hop's label (s). A station without outgoing hops has no edges entry. Every walk
-// is in ascending id, so stations and out-neighbours always come in ascending id.
+// (int) to the hop's label (s). A station without outgoing hops has no edges entry. names is
+// the index from a station's name (s, the very text that vertices holds) to its id (i), filled
+// by addVertex, so that a lookup by name costs one tree search instead of a scan over all
+// stations. Every walk is in ascending id, so stations and out-neighbours always come in
+// ascending id. Station names are unique when stations come through addStations; should
+// addVertex give one name to several ids, lookups by that name yield the lowest of them.
 // Ownership: the graph copies nothing. Station names and hop labels are kept as passed and must
 // stay valid for the graph's life; freeGraph releases the trees only. (The bus table, which
 // allocates the labels, releases them: see freeHopLabels in bus_table.hpp.)
@@ -18,15 +22,18 @@
 struct Graph {
     Jrb* edges;     // from id -> hop tree (to id -> label)
     Jrb* vertices;  // station id -> station name
+    Jrb* names;     // station name -> station id (lowest, should a name have several)
 };
 
 // ---- Creation and release ------------------------------------------------------------------
 Graph createGraph();
-// Releases every hop tree, then edges, then vertices; names and labels stay allocated.
+// Releases every hop tree, then edges, vertices and the name index; the texts of names and
+// labels stay allocated.
 void freeGraph(Graph g);
 
 // ---- Stations ------------------------------------------------------------------------------
-// Enters id -> name unless the id is a station already; then the stored name stays.
+// Enters id -> name (and indexes the name) unless the id is a station already; then the
+// stored name stays.
 void addVertex(Graph g, int id, char* name);
 // The station's name, or null for an id that is no station.
 char* getVertex(Graph g, int id);

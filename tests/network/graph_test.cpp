@@ -110,6 +110,18 @@ TEST_F(GraphTest, AddVertexKeepsTheOldName) {
     EXPECT_EQ(checkStationName(g, "second"), -1);
 }
 
+TEST_F(GraphTest, ANameGivenToSeveralIdsIsFoundAtTheLowest) {
+    char late[] = "Depot", early[] = "Depot", other[] = "Quay";
+    addVertex(g, 5, late);
+    addVertex(g, 2, early);
+    addVertex(g, 9, other);
+    EXPECT_EQ(checkStationName(g, "Depot"), 2);
+    int id1 = -1, id2 = -1;
+    getVertexID(g, &id1, &id2, "Quay", "Depot");
+    EXPECT_EQ(id1, 9);
+    EXPECT_EQ(id2, 2);
+}
+
 TEST_F(GraphTest, GetVertexIdLeavesAnUnknownNameUntouched) {
     char a[] = "A", b[] = "B";
     int counter = 0;
