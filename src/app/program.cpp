@@ -94,6 +94,7 @@ int runMenu(Run& run) {
 int runBusroute(int argc, char** argv, std::FILE* input) {
     // An earlier run in this process released its tables; this makes sure of it.
     freeRouteTables();
+    std::clearerr(stdout);
     // The model exists, empty, before any file is read, so that every path below releases it.
     Run run{input, {}, {}, {}, createGraph(), createBusTable(), {}, 0};
 
@@ -118,7 +119,12 @@ int runBusroute(int argc, char** argv, std::FILE* input) {
     releaseLines(run.outboundCopies);
     releaseLines(run.returnCopies);
     freeRouteTables();
-    std::fflush(stdout);
+    // Output lost on the way (a full disk, a closed terminal) must not end as a run that went
+    // well; standard error is the only place left to say so.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("Cannot write the output\n", stderr);
+        status = 1;
+    }
     return status;
 }
 

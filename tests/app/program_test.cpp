@@ -181,4 +181,14 @@ TEST(SampleNetwork, LoadsAndListsEveryBus) {
     EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 }
 
+// Output that cannot be written is a failure, not a run that went well.
+TEST(LostOutput, EndsWithStatusOneAndSaysSoOnStandardError) {
+    ProgramResult r = runProgram("/bin/sh",
+                                 {"-c", "exec \"$0\" \"$1\" \"$2\" >/dev/full", busroutePath(),
+                                  dataPath("outbound.txt"), dataPath("return.txt")},
+                                 "1\n3\n");
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "Cannot write the output\n");
+}
+
 }  // namespace

@@ -112,7 +112,7 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
 }
 
 ProgramResult runBusrouteBinary(const std::vector<std::string>& args, const std::string& input) {
-    return runProgram(BUSROUTE_BINARY, args, input);
+    return runProgram(busroutePath(), args, input);
 }
 
 std::string fixturePath(const std::string& name) {
@@ -121,4 +121,8 @@ std::string fixturePath(const std::string& name) {
 
 std::string dataPath(const std::string& name) {
     return std::string(BUSROUTE_DATA_DIR) + "/" + name;
+}
+
+std::string busroutePath() {
+    return BUSROUTE_BINARY;
 }

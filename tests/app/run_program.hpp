@@ -22,6 +22,9 @@ struct ProgramResult {
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& input);
 
+// The path of the busroute binary of this build.
+std::string busroutePath();
+
 // runProgram on the busroute binary of this build.
 ProgramResult runBusrouteBinary(const std::vector<std::string>& args, const std::string& input);
 
