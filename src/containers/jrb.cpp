@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "containers/memory.hpp"
 
@@ -112,14 +111,29 @@ Jrb* new_node(unsigned char internal, unsigned char red, Jval key, Jval val) {
     return n;
 }
 
+// strcmp's order (bytes as unsigned values, a prefix first), inline: station names are short
+// and differ early, so a call per tree level would cost more than the comparison.
+int compare_text(const char* a, const char* b) {
+    auto x = reinterpret_cast<const unsigned char*>(a);
+    auto y = reinterpret_cast<const unsigned char*>(b);
+    while (*x != 0 && *x == *y) {
+        ++x;
+        ++y;
+    }
+    return static_cast<int>(*x) - static_cast<int>(*y);
+}
+
 // The key that the head holds and nothing reads.
 char empty_text[] = "";
 
 // ---- Search --------------------------------------------------------------------------------
 
-// compare(entry_key) orders the searched key against an entry's key. A partial order lets a
-// NaN double be neither equal, smaller nor greater: it then passes the last-entry test without
-// returning the head and goes right at every level, ending at the last entry, not found.
+// compare(entry_key) orders the searched key against an entry's key: a plain int (negative,
+// zero, positive) for ints, texts and the caller's function, so the hot loop is two integer
+// tests; a std::partial_ordering for doubles, which lets a NaN be neither equal, smaller nor
+// greater: it then passes the last-entry test without returning the head and goes right at
+// every level, ending at the last entry, not found. The template is instantiated per key kind,
+// so every comparison is inlined.
 template <class Compare>
 Jrb* find_gte(Jrb* tree, Compare compare, int* found, const char* non_head_text) {
     *found = 0;
@@ -128,7 +142,7 @@ Jrb* find_gte(Jrb* tree, Compare compare, int* found, const char* non_head_text)
 
     // One comparison settles every key beyond the last one, which is how ascending ids arrive.
     Jrb* last = tree->prev;
-    std::partial_ordering order = compare(last->key);
+    auto order = compare(last->key);
     if (order == 0) {
         *found = 1;
         return last;
@@ -491,12 +505,15 @@ Jrb* make_jrb() {
 // ---- Lookup --------------------------------------------------------------------------------
 
 Jrb* jrb_find_gte_str(Jrb* tree, const char* key, int* found) {
-    auto compare = [key](Jval k) { return std::strcmp(key, jval_s(k)) <=> 0; };
+    auto compare = [key](Jval k) { return compare_text(key, jval_s(k)); };
     return find_gte(tree, compare, found, "jrb_find_gte_str called on non-head ");
 }
 
 Jrb* jrb_find_gte_int(Jrb* tree, int key, int* found) {
-    auto compare = [key](Jval k) { return key <=> jval_i(k); };
+    auto compare = [key](Jval k) {
+        int other = jval_i(k);
+        return key < other ? -1 : (key > other ? 1 : 0);
+    };
     return find_gte(tree, compare, found, "jrb_find_gte_int called on non-head ");
 }
 
@@ -506,7 +523,7 @@ Jrb* jrb_find_gte_dbl(Jrb* tree, double key, int* found) {
 }
 
 Jrb* jrb_find_gte_gen(Jrb* tree, Jval key, JrbCompare compare, int* found) {
-    auto order = [key, compare](Jval k) { return compare(key, k) <=> 0; };
+    auto order = [key, compare](Jval k) { return compare(key, k); };
     return find_gte(tree, order, found, "jrb_find_gte_gen called on non-head ");
 }
 
