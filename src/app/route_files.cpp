@@ -1,8 +1,11 @@
 // route_files: the route file reader, the listing copies and the raw listing.
 #include "app/route_files.hpp"
 
+#include <sys/types.h>
+
+#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 std::vector<char*> buses;
 int sizeBuses = 0;
@@ -21,28 +24,46 @@ enum class LineStatus {
     Error,  // the stream reported a read error
 };
 
+// getline's buffer, kept across the lines of a file so that a line costs no allocation.
+struct Line {
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    std::string_view text;  // the last line read, without its line feed
+    Line() = default;
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+    ~Line() { std::free(buffer); }
+};
+
 // Reads one line, without its line feed, into line. A last line without a line feed is a line.
-LineStatus readLine(std::FILE* in, std::string& line) {
-    line.clear();
-    int c = std::getc(in);
-    while (c != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
-        c = std::getc(in);
+// getline takes the whole line in one call, NUL bytes included (its result counts them).
+LineStatus readLine(std::FILE* in, Line& line) {
+    ssize_t length = ::getline(&line.buffer, &line.capacity, in);
+    if (length <= 0) {
+        line.text = {};
+        if (std::ferror(in)) return LineStatus::Error;
+        // Neither the end nor a read error: getline could not grow its buffer.
+        if (!std::feof(in)) {
+            std::fputs("Out of memory\n", stderr);
+            std::exit(1);
+        }
+        return LineStatus::End;
     }
-    if (c == '\n') return LineStatus::Line;
-    if (std::ferror(in)) return LineStatus::Error;
-    return line.empty() ? LineStatus::End : LineStatus::Line;
+    auto size = static_cast<std::size_t>(length);
+    if (line.buffer[size - 1] == '\n') --size;
+    line.text = std::string_view(line.buffer, size);
+    return LineStatus::Line;
 }
 
 // A heap copy of the bytes, NUL-terminated.
 char* copyBytes(const char* bytes, std::size_t size) {
     char* copy = new char[size + 1];
-    std::memcpy(copy, bytes, size);
+    if (size > 0) std::memcpy(copy, bytes, size);  // an empty line may have no buffer at all
     copy[size] = '\0';
     return copy;
 }
 
-char* copyLine(const std::string& line) {
+char* copyLine(std::string_view line) {
     return copyBytes(line.data(), line.size());
 }
 
@@ -51,19 +72,19 @@ char* copyText(const char* text) {
 }
 
 // Every byte counts, those after a NUL included: the line is what the file holds.
-bool isRouteLine(const std::string& line) {
+bool isRouteLine(std::string_view line) {
     return std::memchr(line.data(), '-', line.size()) != nullptr;
 }
 
 // Reads lines after the current one up to the first empty line or the end, giving each to
 // take. Stops with false at a read error.
 template <typename Take>
-bool readRest(std::FILE* in, std::string& line, Take take) {
+bool readRest(std::FILE* in, Line& line, Take take) {
     for (;;) {
         LineStatus status = readLine(in, line);
         if (status == LineStatus::Error) return false;
-        if (status == LineStatus::End || line.empty()) return true;
-        take(line);
+        if (status == LineStatus::End || line.text.empty()) return true;
+        take(line.text);
     }
 }
 
@@ -74,14 +95,14 @@ void syncSizes() {
 }
 
 bool readOutbound(std::FILE* in) {
-    std::string line;
+    Line line;
     LineStatus first = readLine(in, line);
     if (first == LineStatus::Error) return false;
     // Bus 0 exists even when the file yields no first line; it then has the empty name.
-    buses.push_back(copyLine(line));
+    buses.push_back(copyLine(line.text));
     busLine.push_back(0);
-    if (first == LineStatus::End || line.empty()) return true;
-    return readRest(in, line, [](const std::string& l) {
+    if (first == LineStatus::End || line.text.empty()) return true;
+    return readRest(in, line, [](std::string_view l) {
         if (isRouteLine(l)) {
             readHolder1.push_back(copyLine(l));
             ++busLine.back();
@@ -93,12 +114,12 @@ bool readOutbound(std::FILE* in) {
 }
 
 bool readReturn(std::FILE* in) {
-    std::string line;
+    Line line;
     LineStatus first = readLine(in, line);
     if (first == LineStatus::Error) return false;
-    if (first == LineStatus::End || line.empty()) return true;
+    if (first == LineStatus::End || line.text.empty()) return true;
     // Name lines of the return file only repeat the bus names; matching is by position.
-    return readRest(in, line, [](const std::string& l) {
+    return readRest(in, line, [](std::string_view l) {
         if (isRouteLine(l)) readHolder2.push_back(copyLine(l));
     });
 }
