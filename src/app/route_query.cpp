@@ -1,6 +1,9 @@
 // route_query: the route query dialogue and the route output.
 #include "app/route_query.hpp"
 
+#include <charconv>
+#include <cstring>
+
 #include "app/console_input.hpp"
 #include "network/path_search.hpp"
 
@@ -70,8 +73,32 @@ QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& pat
 
 // ---- Route output --------------------------------------------------------------------------
 void printVertices(Graph g) {
-    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next)
-        std::printf("%d - %s\n", jval_i(e->key), jval_s(e->val));
+    // Every query prints the whole list, so the lines are formatted into a block of their own
+    // and handed to stdio a block at a time, not one printf per station.
+    char block[1 << 16];
+    std::size_t used = 0;
+    auto flush = [&] {
+        std::fwrite(block, 1, used, stdout);
+        used = 0;
+    };
+    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
+        if (sizeof block - used < 16) flush();
+        used = static_cast<std::size_t>(
+            std::to_chars(block + used, block + sizeof block, jval_i(e->key)).ptr - block);
+        std::memcpy(block + used, " - ", 3);
+        used += 3;
+        // A name of any length goes through in pieces that fit.
+        for (const char* name = jval_s(e->val); *name != '\0';) {
+            if (used == sizeof block) flush();
+            std::size_t piece = strnlen(name, sizeof block - used);
+            std::memcpy(block + used, name, piece);
+            used += piece;
+            name += piece;
+        }
+        if (used == sizeof block) flush();
+        block[used++] = '\n';
+    }
+    flush();
 }
 
 void printShortestPath(Graph g, int source, int destination, int& pathCount,
