@@ -18,9 +18,10 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
         Dllist* front = queue->next;
         int u = jval_i(front->val);
         dll_delete_node(front);
-        int d = jval_i(jrb_find_int(distance, u)->val);
-        // A station can be queued once per hop into it; only its first turn expands it.
+        // A station can be queued once per hop into it; only its first turn expands it. Its
+        // distance is read only then: a surplus turn has no use for it.
         if (jrb_find_int(visited, u) != nullptr) continue;
+        int d = jval_i(jrb_find_int(distance, u)->val);
         jrb_insert_int(visited, u, new_jval_i(1));
 
         std::size_t degree = 0;
@@ -35,13 +36,16 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
 
         for (int k = 0; k < count; ++k) {
             int v = neighbours[k];
-            if (jrb_find_int(visited, v) != nullptr) continue;
-            dll_append(queue, new_jval_i(v));
-            // Distance and predecessor are fixed at the first discovery; a later one only
-            // queues the station again.
+            // Every visited station has a distance, so a station without one is new: only a
+            // station discovered before needs the visited test. Distance and predecessor are
+            // fixed at the first discovery; a later one only queues the station again.
             if (jrb_find_int(distance, v) == nullptr) {
+                dll_append(queue, new_jval_i(v));
                 jrb_insert_int(distance, v, new_jval_i(d + 1));
                 jrb_insert_int(predecessor, v, new_jval_i(u));
+            } else {
+                if (jrb_find_int(visited, v) != nullptr) continue;
+                dll_append(queue, new_jval_i(v));
             }
             // Discovery is enough: the distance is already the fewest hops.
             if (v == target) {
