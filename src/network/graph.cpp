@@ -31,17 +31,21 @@ static Jrb* nameEntry(Graph g, const char* name) {
     return jrb_find_str(g.names, name);
 }
 
-void addVertex(Graph g, int id, char* name) {
-    if (jrb_find_int(g.vertices, id) != nullptr) return;
+// Enters a new station; indexed is the name's index entry, null when the name is new.
+static void enterVertex(Graph g, int id, char* name, Jrb* indexed) {
     jrb_insert_int(g.vertices, id, new_jval_s(name));
     // The index keeps one entry per name, the lowest id, which is what a scan in ascending id
     // would meet first.
-    Jrb* indexed = nameEntry(g, name);
     if (indexed == nullptr) {
         jrb_insert_str(g.names, name, new_jval_i(id));
     } else if (id < jval_i(indexed->val)) {
         indexed->val = new_jval_i(id);
     }
+}
+
+void addVertex(Graph g, int id, char* name) {
+    if (jrb_find_int(g.vertices, id) != nullptr) return;
+    enterVertex(g, id, name, nameEntry(g, name));
 }
 
 char* getVertex(Graph g, int id) {
@@ -51,7 +55,9 @@ char* getVertex(Graph g, int id) {
 
 void addStations(Graph g, char* name, int* counter) {
     if (nameEntry(g, name) != nullptr) return;
-    addVertex(g, *counter, name);
+    // The name was just looked up and is new, so the index is not searched a second time. As
+    // in addVertex, an id that is a station already keeps its name.
+    if (jrb_find_int(g.vertices, *counter) == nullptr) enterVertex(g, *counter, name, nullptr);
     ++*counter;
 }
 
