@@ -8,6 +8,7 @@ and aggregates; every figure is the median of its repetitions. Prints a Markdown
 row per target and size, and exits 0 whether or not the targets are met.
 """
 import json
+import re
 import sys
 
 
@@ -17,7 +18,8 @@ def medians(path):
         data = json.load(f)
     runs = {}
     for b in data["benchmarks"]:
-        name = b.get("run_name", b["name"])
+        # Options such as UseRealTime and Iterations add name parts; the table names without them.
+        name = re.sub(r"(/iterations:\d+)?(/real_time)?$", "", b.get("run_name", b["name"]))
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
                 runs[name] = b
@@ -35,48 +37,72 @@ def main():
         met = ratio <= limit if higher_is_worse else ratio >= limit
         rows.append((target, subject, f"{ratio:.2f}x", f"<= {limit}x", "met" if met else "NOT met", note))
 
+    class Missing(Exception):
+        pass
+
+    def get(runs, name, field):
+        if name not in runs:
+            raise Missing(name)
+        return runs[name][field]
+
     def time(name, runs):
-        return runs[name]["real_time"]
+        return get(runs, name, "real_time")
+
+    def attempt(target, subject, compute):
+        try:
+            compute()
+        except Missing as m:
+            rows.append((target, subject, "", "", "not measured", f"no {m}"))
 
     networks = ["old_max", "pairs_1000", "pairs_5000"]
 
-    # Start-up growth per name, busroute's own.
-    per_name = {n: 1.0 / net[f"startup/busroute/{n}"]["items_per_second"] for n in networks}
-    base_per_name = {n: 1.0 / net[f"startup/baseline/{n}"]["items_per_second"] for n in networks}
-    row("start-up per name, 5,000 pairs / old max", "busroute",
-        per_name["pairs_5000"] / per_name["old_max"], 1.5,
-        note=f"baseline's own: {base_per_name['pairs_5000'] / base_per_name['old_max']:.2f}x")
+    def growth():
+        ours = [1.0 / get(net, f"startup/busroute/{n}", "items_per_second") for n in ("old_max", "pairs_5000")]
+        base = [1.0 / get(net, f"startup/baseline/{n}", "items_per_second") for n in ("old_max", "pairs_5000")]
+        row("start-up per name, 5,000 pairs / old max", "busroute", ours[1] / ours[0], 1.5,
+            note=f"baseline's own: {base[1] / base[0]:.2f}x")
+    attempt("start-up per name, 5,000 pairs / old max", "busroute", growth)
 
-    for what, limit, unit in (("startup", 1.5, "ms"), ("search", 3, "us"), ("session", 1.5, "ms")):
+    for what, limit in (("startup", 1.5), ("search", 3), ("session", 1.5)):
         for n in networks:
-            ours = time(f"{what}/busroute/{n}", net)
-            theirs = time(f"{what}/baseline/{n}", net)
-            row(f"{what} vs baseline", n, ours / theirs, limit,
-                note=f"{ours:.3g} vs {theirs:.3g} {net[f'{what}/busroute/{n}']['time_unit']}")
+            def pair(what=what, limit=limit, n=n):
+                ours = time(f"{what}/busroute/{n}", net)
+                theirs = time(f"{what}/baseline/{n}", net)
+                unit = get(net, f"{what}/busroute/{n}", "time_unit")
+                row(f"{what} vs baseline", n, ours / theirs, limit, note=f"{ours:.3g} vs {theirs:.3g} {unit}")
+            attempt(f"{what} vs baseline", n, pair)
 
     for n in networks:
-        ours = net[f"memory/busroute/{n}"]["peak_kib"]
-        theirs = net[f"memory/baseline/{n}"]["peak_kib"]
-        row("peak memory vs baseline", n, ours / theirs, 2, note=f"{ours / 1024:.1f} vs {theirs / 1024:.1f} MiB")
+        def memory(n=n):
+            ours = get(net, f"memory/busroute/{n}", "peak_kib")
+            theirs = get(net, f"memory/baseline/{n}", "peak_kib")
+            row("peak memory vs baseline", n, ours / theirs, 2, note=f"{ours / 1024:.1f} vs {theirs / 1024:.1f} MiB")
+        attempt("peak memory vs baseline", n, memory)
 
     sizes = sorted({int(k.rsplit("/", 1)[1]) for k in box if k.startswith("tree_insert_find/")})
     for keys in ("int", "text"):
-        for s in sizes:
-            ours = time(f"tree_insert_find/{keys}/jrb/{s}", box)
-            theirs = time(f"tree_insert_find/{keys}/multimap/{s}", box)
-            find = time(f"tree_find/{keys}/jrb/{s}", box) / time(f"tree_find/{keys}/multimap/{s}", box)
-            insert = time(f"tree_insert/{keys}/jrb/{s}", box) / time(f"tree_insert/{keys}/multimap/{s}", box)
-            row(f"tree insert+find vs multimap, {keys} keys", f"{s:,}", ours / theirs, 1.3,
-                note=f"insert {insert:.2f}x, find {find:.2f}x")
+        for size in sizes:
+            def insert_find(keys=keys, size=size):
+                ours = time(f"tree_insert_find/{keys}/jrb/{size}", box)
+                theirs = time(f"tree_insert_find/{keys}/multimap/{size}", box)
+                find = time(f"tree_find/{keys}/jrb/{size}", box) / time(f"tree_find/{keys}/multimap/{size}", box)
+                insert = time(f"tree_insert/{keys}/jrb/{size}", box) / time(f"tree_insert/{keys}/multimap/{size}", box)
+                row(f"tree insert+find vs multimap, {keys} keys", f"{size:,}", ours / theirs, 1.3,
+                    note=f"insert {insert:.2f}x, find {find:.2f}x")
+            attempt(f"tree insert+find vs multimap, {keys} keys", f"{size:,}", insert_find)
     for keys in ("int", "text"):
-        for s in sizes:
-            ours = time(f"tree_walk/{keys}/jrb/{s}", box)
-            theirs = time(f"tree_walk/{keys}/map/{s}", box)
-            row(f"ring walk vs std::map iteration, {keys} keys", f"{s:,}", ours / theirs, 1.0)
-    for s in sizes:
-        ours = time(f"list_fifo/dllist/{s}", box)
-        theirs = time(f"list_fifo/deque/{s}", box)
-        rows.append(("list FIFO vs std::deque (no target)", f"{s:,}", f"{ours / theirs:.2f}x", "", "", ""))
+        for size in sizes:
+            def walk(keys=keys, size=size):
+                ours = time(f"tree_walk/{keys}/jrb/{size}", box)
+                theirs = time(f"tree_walk/{keys}/map/{size}", box)
+                row(f"ring walk vs std::map iteration, {keys} keys", f"{size:,}", ours / theirs, 1.0)
+            attempt(f"ring walk vs std::map iteration, {keys} keys", f"{size:,}", walk)
+    for size in sizes:
+        def fifo(size=size):
+            ours = time(f"list_fifo/dllist/{size}", box)
+            theirs = time(f"list_fifo/deque/{size}", box)
+            rows.append(("list FIFO vs std::deque (no target)", f"{size:,}", f"{ours / theirs:.2f}x", "", "", ""))
+        attempt("list FIFO vs std::deque (no target)", f"{size:,}", fifo)
 
     cpu = net_context.get("num_cpus", "?")
     mhz = net_context.get("mhz_per_cpu", "?")
