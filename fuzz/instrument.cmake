@@ -30,3 +30,5 @@ add_compile_options(-fsanitize=fuzzer-no-link,${BUSROUTE_FUZZ_SANITIZERS}
                     -fno-sanitize-recover=all -fno-omit-frame-pointer)
 # Programs other than the fuzz targets (busroute itself) still need the sanitizer runtimes.
 add_link_options(-fsanitize=${BUSROUTE_FUZZ_SANITIZERS})
+# The brief fuzz runs are CTest tests of the whole build, so ctest finds them from its root.
+enable_testing()
