@@ -14,37 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "program_texts.hpp"
 #include "run_program.hpp"
 
 namespace {
 
-// ---- The program's texts -------------------------------------------------------------------
-const std::string kMenu =
-    "\n----KARVEN BUS LINE----\n"
-    "\n"
-    "1) Print all the buses and lines containing different stations.\n"
-    "2) Type your current location, and your destination to find the shortest path.\n"
-    "3) Exit.\n"
-    "Choose one: ";
-const std::string kInvalid = "Pls choose between 1 & 3 only";
-const std::string kBye = "Bye!\n";
-const std::string kCantRead = "Cant read the file\n";
-const std::string kTooManyBuses = "Too many buses in the route file (at most 100)\n";
-const std::string kTooFewReturnLines =
-    "The return file has fewer route lines than the outbound file\n";
-const std::string kAskSource = "Type in your current location(type id): ";
-const std::string kAskBoth = kAskSource + "Type in your destination(type id): ";
-const std::string kNotNumber = "Input must be a number, not letter.\n";
-const std::string kNoSource = "Your location is not found!\n";
-const std::string kNoDestination = "Your destination is not found\n";
-const std::string kThirtyDigits = "123456789012345678901234567890";
-
-std::string bus(const std::string& name) {
-    return "BUS: " + name + "\n";
-}
-std::string pair(const std::string& outbound, const std::string& back) {
-    return "CHIEU DI: " + outbound + "\n\nCHIEU VE: " + back + "\n\n";
-}
 // The code of bus index i in the bus table listing.
 std::string code(int busIndex) {
     return std::string(1, static_cast<char>(static_cast<unsigned char>(0x31 + busIndex)));

@@ -6,30 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "program_texts.hpp"
 #include "run_program.hpp"
 
 namespace {
-
-const std::string kMenu =
-    "\n----KARVEN BUS LINE----\n"
-    "\n"
-    "1) Print all the buses and lines containing different stations.\n"
-    "2) Type your current location, and your destination to find the shortest path.\n"
-    "3) Exit.\n"
-    "Choose one: ";
-const std::string kInvalid = "Pls choose between 1 & 3 only";
-const std::string kBye = "Bye!\n";
-const std::string kCantRead = "Cant read the file\n";
-const std::string kTooManyBuses = "Too many buses in the route file (at most 100)\n";
-const std::string kTooFewReturnLines =
-    "The return file has fewer route lines than the outbound file\n";
-
-std::string bus(const std::string& name) {
-    return "BUS: " + name + "\n";
-}
-std::string pair(const std::string& outbound, const std::string& back) {
-    return "CHIEU DI: " + outbound + "\n\nCHIEU VE: " + back + "\n\n";
-}
 
 // Option 1 prints the raw listing and then the bus table, one "%s - %s\n" line per entry.
 const std::string kExampleListing =
@@ -37,8 +17,6 @@ const std::string kExampleListing =
     bus("Bus B") + pair("Harbour - Airport", "Airport - Harbour") +
     pair("Market-Airport", "Airport-Market") + "1 - Bus A\n2 - Bus B\n";
 const std::string kExampleStations = "0 - North Gate\n1 - Market\n2 - Harbour\n3 - Airport\n";
-const std::string kAskSource = "Type in your current location(type id): ";
-const std::string kAskDestination = "Type in your destination(type id): ";
 
 std::vector<std::string> files(const std::string& outbound, const std::string& back) {
     return {fixturePath(outbound), fixturePath(back)};

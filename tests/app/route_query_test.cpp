@@ -11,26 +11,10 @@
 #include <vector>
 
 #include "network/bus_table.hpp"
+#include "program_texts.hpp"
 #include "run_program.hpp"
 
 namespace {
-
-const std::string kMenu =
-    "\n----KARVEN BUS LINE----\n"
-    "\n"
-    "1) Print all the buses and lines containing different stations.\n"
-    "2) Type your current location, and your destination to find the shortest path.\n"
-    "3) Exit.\n"
-    "Choose one: ";
-const std::string kBye = "Bye!\n";
-const std::string kAskSource = "Type in your current location(type id): ";
-const std::string kAskBoth = kAskSource + "Type in your destination(type id): ";
-const std::string kNotNumber = "Input must be a number, not letter.\n";
-const std::string kNoSource = "Your location is not found!\n";
-const std::string kNoDestination = "Your destination is not found\n";
-const std::string kIdentical = "\nYour current location and destination are identical\n";
-const std::string kNotConnected = "\nGiven source and destination are not connected\n";
-const std::string kThirtyDigits = "123456789012345678901234567890";
 
 struct Network {
     std::string outbound;
