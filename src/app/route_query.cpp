@@ -2,7 +2,6 @@
 #include "app/route_query.hpp"
 
 #include <charconv>
-#include <cstring>
 
 #include "app/console_input.hpp"
 #include "network/path_search.hpp"
@@ -73,32 +72,16 @@ QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& pat
 
 // ---- Route output --------------------------------------------------------------------------
 void printVertices(Graph g) {
-    // Every query prints the whole list, so the lines are formatted into a block of their own
-    // and handed to stdio a block at a time, not one printf per station.
-    char block[1 << 16];
-    std::size_t used = 0;
-    auto flush = [&] {
-        std::fwrite(block, 1, used, stdout);
-        used = 0;
-    };
+    // Every query prints the whole list, so each line is put together from plain writes into
+    // stdio's buffer rather than formatted by printf.
     for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
-        if (sizeof block - used < 16) flush();
-        used = static_cast<std::size_t>(
-            std::to_chars(block + used, block + sizeof block, jval_i(e->key)).ptr - block);
-        std::memcpy(block + used, " - ", 3);
-        used += 3;
-        // A name of any length goes through in pieces that fit.
-        for (const char* name = jval_s(e->val); *name != '\0';) {
-            if (used == sizeof block) flush();
-            std::size_t piece = strnlen(name, sizeof block - used);
-            std::memcpy(block + used, name, piece);
-            used += piece;
-            name += piece;
-        }
-        if (used == sizeof block) flush();
-        block[used++] = '\n';
+        char id[16];
+        char* idEnd = std::to_chars(id, id + sizeof id, jval_i(e->key)).ptr;
+        std::fwrite(id, 1, static_cast<std::size_t>(idEnd - id), stdout);
+        std::fputs(" - ", stdout);
+        std::fputs(jval_s(e->val), stdout);
+        std::putc('\n', stdout);
     }
-    flush();
 }
 
 void printShortestPath(Graph g, int source, int destination, int& pathCount,
