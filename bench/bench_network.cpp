@@ -9,8 +9,9 @@
 //   search   answers the network's fixed list of query pairs; busroute makes the distance and
 //            predecessor trees, runs shortestPath, walks the predecessors back into a vector and
 //            releases both trees, as a route query does. Items: queries.
-//   session  one whole process from exec to exit, its input from a pipe: kBenchQueries route
-//            queries ("2", source, destination) and "3", output to /dev/null. Real time.
+//   session  one whole process from exec to exit, its input from a pipe: a route query ("2",
+//            source, destination) per query pair of the network, then "3", output to /dev/null.
+//            Real time.
 //   memory   one process that starts up and reports its peak resident set (counter peak_kib,
 //            the VmHWM of /proc/self/status).
 // Before a network's first search or session is timed, every query's route and both sessions'

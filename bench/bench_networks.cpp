@@ -52,9 +52,15 @@ const std::vector<BenchNetwork>& prepareBenchNetworks() {
     if (!mkdtemp(pattern.data())) fail("cannot create a directory like " + pattern);
     directory = pattern;
 
-    const std::pair<const char*, int> sizes[] = {
-        {"old_max", 100}, {"pairs_1000", 1000}, {"pairs_5000", 5000}};
-    for (auto [label, pairs] : sizes) {
+    struct Size {
+        const char* label;
+        int pairs;
+        int queries;
+    };
+    const Size sizes[] = {{"old_max", 100, kBenchQueries},
+                          {"pairs_1000", 1000, kBenchQueries},
+                          {"pairs_5000", 5000, kBenchQueriesLargest}};
+    for (auto [label, pairs, queries] : sizes) {
         BenchNetwork net;
         net.label = label;
         net.routePairs = pairs;
@@ -73,7 +79,7 @@ const std::vector<BenchNetwork>& prepareBenchNetworks() {
 
         // mt19937's output is the same everywhere; the modulo bias is irrelevant here.
         std::mt19937 pick(kBenchSeed + static_cast<unsigned>(pairs));
-        while (static_cast<int>(net.queries.size()) < kBenchQueries) {
+        while (static_cast<int>(net.queries.size()) < queries) {
             int from = static_cast<int>(pick() % static_cast<unsigned>(net.stations));
             int to = static_cast<int>(pick() % static_cast<unsigned>(net.stations));
             if (from != to) net.queries.emplace_back(from, to);

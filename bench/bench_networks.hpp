@@ -3,8 +3,10 @@
 // Contract: prepareBenchNetworks generates the networks once (fixed seed, so every run
 // measures the same files), writes them into a fresh private directory under the system's
 // temporary directory and returns them; removeBenchNetworks deletes that directory. Each
-// network carries a fixed list of random station id pairs for the searches: ids by first
-// appearance are the same in busroute and in the baseline, so both answer the same questions.
+// network carries a fixed list of random station id pairs for the searches and sessions: ids by
+// first appearance are the same in busroute and in the baseline, so both answer the same
+// questions. The largest network has fewer pairs than the others (kBenchQueriesLargest, the first
+// ones of the same seeded sequence), because busroute's searches there take about 0.4 s each.
 // If the files cannot be written, prepareBenchNetworks prints why and ends the process with
 // exit status 1.
 #pragma once
@@ -29,4 +31,5 @@ const std::vector<BenchNetwork>& prepareBenchNetworks();
 void removeBenchNetworks();
 
 constexpr unsigned kBenchSeed = 2024;
-constexpr int kBenchQueries = 200;
+constexpr int kBenchQueries = 200;        // old maximum and 1,000 pairs
+constexpr int kBenchQueriesLargest = 20;  // 5,000 pairs
