@@ -11,15 +11,16 @@
 // std::string_view for text: like our tree, they then point at the caller's text and copy none.
 //
 //   tree_insert       insert all keys into an empty tree (release not timed)
-//   tree_find         find every key in a full tree
+//   tree_find         find every key in a full tree (built once for all repetitions, not timed)
 //   tree_insert_find  both, as one figure
 //   tree_delete       find and delete every key of a full tree (building not timed)
-//   tree_walk         visit every entry in key order
+//   tree_walk         visit every entry in key order (tree built as for tree_find)
 //   list_fifo         append every element, then take them all from the front
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -156,9 +157,38 @@ typename Impl::Tree filled(const KeySet& keys) {
     return tree;
 }
 
+// The full tree that finds and walks read, kept from one repetition to the next: at 10^6 entries
+// building it takes seconds, far longer than what is timed. One tree is kept at a time, and the
+// other benchmarks release it first, so the heap holds no more than when each built its own.
+std::function<void()> releaseKept;
+
+void releaseKeptTree() {
+    std::function<void()> release = std::move(releaseKept);
+    releaseKept = nullptr;
+    if (release) release();
+}
+
+template <class Impl>
+typename Impl::Tree& keptTree(const KeySet& keys) {
+    static std::unique_ptr<typename Impl::Tree> tree;
+    static const KeySet* builtFrom = nullptr;
+    if (!tree || builtFrom != &keys) {
+        releaseKeptTree();
+        tree = std::make_unique<typename Impl::Tree>(filled<Impl>(keys));
+        builtFrom = &keys;
+        releaseKept = [] {
+            Impl::release(*tree);
+            tree.reset();
+            builtFrom = nullptr;
+        };
+    }
+    return *tree;
+}
+
 struct Insert {
     template <class Impl>
     static void run(benchmark::State& state) {
+        releaseKeptTree();
         const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
         for (auto _ : state) {
             typename Impl::Tree tree = filled<Impl>(keys);
@@ -175,14 +205,13 @@ struct Find {
     template <class Impl>
     static void run(benchmark::State& state) {
         const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
-        typename Impl::Tree tree = filled<Impl>(keys);
+        typename Impl::Tree& tree = keptTree<Impl>(keys);
         for (auto _ : state) {
             std::int64_t sum = 0;
             for (std::size_t i : keys.order)
                 sum += Impl::find(tree, keys, i);
             benchmark::DoNotOptimize(sum);
         }
-        Impl::release(tree);
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
 };
@@ -190,6 +219,7 @@ struct Find {
 struct InsertFind {
     template <class Impl>
     static void run(benchmark::State& state) {
+        releaseKeptTree();
         const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
         for (auto _ : state) {
             typename Impl::Tree tree = filled<Impl>(keys);
@@ -208,6 +238,7 @@ struct InsertFind {
 struct Delete {
     template <class Impl>
     static void run(benchmark::State& state) {
+        releaseKeptTree();
         const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
         for (auto _ : state) {
             state.PauseTiming();
@@ -228,16 +259,16 @@ struct Walk {
     template <class Impl>
     static void run(benchmark::State& state) {
         const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
-        typename Impl::Tree tree = filled<Impl>(keys);
+        typename Impl::Tree& tree = keptTree<Impl>(keys);
         for (auto _ : state)
             benchmark::DoNotOptimize(Impl::walk(tree));
-        Impl::release(tree);
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
 };
 
 // ---- List benchmarks -----------------------------------------------------------------------
 void listFifoOurs(benchmark::State& state) {
+    releaseKeptTree();
     auto n = static_cast<int>(state.range(0));
     Dllist* queue = new_dllist();
     for (auto _ : state) {
@@ -256,6 +287,7 @@ void listFifoOurs(benchmark::State& state) {
 }
 
 void listFifoDeque(benchmark::State& state) {
+    releaseKeptTree();
     auto n = static_cast<int>(state.range(0));
     std::deque<Jval> queue;
     for (auto _ : state) {
@@ -272,8 +304,10 @@ void listFifoDeque(benchmark::State& state) {
 }
 
 // ---- Registration --------------------------------------------------------------------------
-void sized(benchmark::internal::Benchmark* b) {
-    b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+// 0.2 s per repetition keeps the small sizes to thousands of passes; at 10^5 and 10^6 entries one
+// pass takes that long, so each repetition times one or a few.
+void sized(benchmark::internal::Benchmark* b, std::int64_t entries) {
+    b->Arg(entries)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 }
 
 template <class... Args>
@@ -282,21 +316,22 @@ template <class... Args>
 using OrderedMap = std::map<Args...>;
 
 template <class Operation, class Impl>
-void add(const std::string& operation, const char* keysAndImpl) {
+void add(const std::string& operation, const char* keysAndImpl, std::int64_t entries) {
     sized(benchmark::RegisterBenchmark((operation + "/" + keysAndImpl).c_str(),
-                                       Operation::template run<Impl>));
+                                       Operation::template run<Impl>),
+          entries);
 }
 
-// Every operation on all six trees in a row, so that each figure stands beside the ones it is
+// One operation on all six trees in a row, so that each figure stands beside the ones it is
 // compared with.
 template <class Operation>
-void addTrees(const std::string& operation) {
-    add<Operation, OurTree<false>>(operation, "int/jrb");
-    add<Operation, StdTree<Multimap, false>>(operation, "int/multimap");
-    add<Operation, StdTree<OrderedMap, false>>(operation, "int/map");
-    add<Operation, OurTree<true>>(operation, "text/jrb");
-    add<Operation, StdTree<Multimap, true>>(operation, "text/multimap");
-    add<Operation, StdTree<OrderedMap, true>>(operation, "text/map");
+void addTrees(const std::string& operation, std::int64_t entries) {
+    add<Operation, OurTree<false>>(operation, "int/jrb", entries);
+    add<Operation, StdTree<Multimap, false>>(operation, "int/multimap", entries);
+    add<Operation, StdTree<OrderedMap, false>>(operation, "int/map", entries);
+    add<Operation, OurTree<true>>(operation, "text/jrb", entries);
+    add<Operation, StdTree<Multimap, true>>(operation, "text/multimap", entries);
+    add<Operation, StdTree<OrderedMap, true>>(operation, "text/map", entries);
 }
 
 }  // namespace
@@ -304,14 +339,20 @@ void addTrees(const std::string& operation) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    addTrees<Insert>("tree_insert");
-    addTrees<Find>("tree_find");
-    addTrees<InsertFind>("tree_insert_find");
-    addTrees<Delete>("tree_delete");
-    addTrees<Walk>("tree_walk");
-    sized(benchmark::RegisterBenchmark("list_fifo/dllist", listFifoOurs));
-    sized(benchmark::RegisterBenchmark("list_fifo/deque", listFifoDeque));
+    // Smallest size first, all of a size together. A small tree built right after 10^6-entry
+    // ones were released takes its nodes from a heap those left scattered: run in that order, the
+    // 1,000-entry int insert+find of our tree was 2 to 4 times slower than on its own.
+    for (std::int64_t entries = 1000; entries <= 1000000; entries *= 10) {
+        addTrees<Insert>("tree_insert", entries);
+        addTrees<Find>("tree_find", entries);
+        addTrees<InsertFind>("tree_insert_find", entries);
+        addTrees<Delete>("tree_delete", entries);
+        addTrees<Walk>("tree_walk", entries);
+        sized(benchmark::RegisterBenchmark("list_fifo/dllist", listFifoOurs), entries);
+        sized(benchmark::RegisterBenchmark("list_fifo/deque", listFifoDeque), entries);
+    }
     benchmark::RunSpecifiedBenchmarks();
+    releaseKeptTree();
     benchmark::Shutdown();
     return 0;
 }
