@@ -5,26 +5,38 @@
 
 Each file is the --benchmark_out of bench_network or bench_containers, run with repetitions
 and aggregates; every figure is the median of its repetitions. Prints a Markdown table, one
-row per target and size, and exits 0 whether or not the targets are met.
+row per target and size, and exits 0 whether or not the targets are met. A time whose
+repetitions spread widely (coefficient of variation over NOISY) is marked in the row's figures:
+a median of three then rests on two repetitions that may both have been disturbed.
 """
 import json
 import re
 import sys
 
+NOISY = 0.10
+
 
 def medians(path):
-    """name -> median aggregate record (or the single run when there was no repetition)."""
+    """name -> median aggregate record (or the single run when there was no repetition), its
+    time's coefficient of variation under "cv" (0 without repetitions)."""
     with open(path) as f:
         data = json.load(f)
     runs = {}
+    cvs = {}
     for b in data["benchmarks"]:
-        # Options such as UseRealTime and Iterations add name parts; the table names without them.
-        name = re.sub(r"(/iterations:\d+)?(/real_time)?$", "", b.get("run_name", b["name"]))
+        # Options such as MinTime, Iterations and UseRealTime add name parts; the table names
+        # without them.
+        name = re.sub(r"(/min_time:[0-9.]+)?(/iterations:\d+)?(/real_time)?$", "",
+                      b.get("run_name", b["name"]))
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
                 runs[name] = b
+            elif b.get("aggregate_name") == "cv":
+                cvs[name] = b["real_time"]
         else:
             runs.setdefault(name, b)
+    for name, b in runs.items():
+        b["cv"] = cvs.get(name, 0.0)
     return data.get("context", {}), runs
 
 
@@ -48,6 +60,13 @@ def main():
     def time(name, runs):
         return get(runs, name, "real_time")
 
+    def noise(runs, *names):
+        worst = max(get(runs, name, "cv") for name in names)
+        return f"cv {worst:.0%}" if worst > NOISY else ""
+
+    def joined(*parts):
+        return "; ".join(p for p in parts if p)
+
     def attempt(target, subject, compute):
         try:
             compute()
@@ -60,7 +79,8 @@ def main():
         ours = [1.0 / get(net, f"startup/busroute/{n}", "items_per_second") for n in ("old_max", "pairs_5000")]
         base = [1.0 / get(net, f"startup/baseline/{n}", "items_per_second") for n in ("old_max", "pairs_5000")]
         row("start-up per name, 5,000 pairs / old max", "busroute", ours[1] / ours[0], 1.5,
-            note=f"baseline's own: {base[1] / base[0]:.2f}x")
+            note=joined(f"baseline's own: {base[1] / base[0]:.2f}x",
+                        noise(net, "startup/busroute/old_max", "startup/busroute/pairs_5000")))
     attempt("start-up per name, 5,000 pairs / old max", "busroute", growth)
 
     for what, limit in (("startup", 1.5), ("search", 3), ("session", 1.5)):
@@ -69,7 +89,13 @@ def main():
                 ours = time(f"{what}/busroute/{n}", net)
                 theirs = time(f"{what}/baseline/{n}", net)
                 unit = get(net, f"{what}/busroute/{n}", "time_unit")
-                row(f"{what} vs baseline", n, ours / theirs, limit, note=f"{ours:.3g} vs {theirs:.3g} {unit}")
+                note = f"{ours:.3g} vs {theirs:.3g} {unit}"
+                if what != "startup":
+                    # Items are queries; the figures are for the network's whole list of them.
+                    seconds = ours / {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}[unit]
+                    note += f", {round(get(net, f'{what}/busroute/{n}', 'items_per_second') * seconds)} queries"
+                row(f"{what} vs baseline", n, ours / theirs, limit,
+                    note=joined(note, noise(net, f"{what}/busroute/{n}", f"{what}/baseline/{n}")))
             attempt(f"{what} vs baseline", n, pair)
 
     for n in networks:
@@ -79,7 +105,7 @@ def main():
             row("peak memory vs baseline", n, ours / theirs, 2, note=f"{ours / 1024:.1f} vs {theirs / 1024:.1f} MiB")
         attempt("peak memory vs baseline", n, memory)
 
-    sizes = sorted({int(k.rsplit("/", 1)[1]) for k in box if k.startswith("tree_insert_find/")})
+    sizes = [1000, 10000, 100000, 1000000]
     for keys in ("int", "text"):
         for size in sizes:
             def insert_find(keys=keys, size=size):
@@ -88,20 +114,24 @@ def main():
                 find = time(f"tree_find/{keys}/jrb/{size}", box) / time(f"tree_find/{keys}/multimap/{size}", box)
                 insert = time(f"tree_insert/{keys}/jrb/{size}", box) / time(f"tree_insert/{keys}/multimap/{size}", box)
                 row(f"tree insert+find vs multimap, {keys} keys", f"{size:,}", ours / theirs, 1.3,
-                    note=f"insert {insert:.2f}x, find {find:.2f}x")
+                    note=joined(f"insert {insert:.2f}x, find {find:.2f}x",
+                                noise(box, f"tree_insert_find/{keys}/jrb/{size}",
+                                      f"tree_insert_find/{keys}/multimap/{size}")))
             attempt(f"tree insert+find vs multimap, {keys} keys", f"{size:,}", insert_find)
     for keys in ("int", "text"):
         for size in sizes:
             def walk(keys=keys, size=size):
                 ours = time(f"tree_walk/{keys}/jrb/{size}", box)
                 theirs = time(f"tree_walk/{keys}/map/{size}", box)
-                row(f"ring walk vs std::map iteration, {keys} keys", f"{size:,}", ours / theirs, 1.0)
+                row(f"ring walk vs std::map iteration, {keys} keys", f"{size:,}", ours / theirs, 1.0,
+                    note=noise(box, f"tree_walk/{keys}/jrb/{size}", f"tree_walk/{keys}/map/{size}"))
             attempt(f"ring walk vs std::map iteration, {keys} keys", f"{size:,}", walk)
     for size in sizes:
         def fifo(size=size):
             ours = time(f"list_fifo/dllist/{size}", box)
             theirs = time(f"list_fifo/deque/{size}", box)
-            rows.append(("list FIFO vs std::deque (no target)", f"{size:,}", f"{ours / theirs:.2f}x", "", "", ""))
+            rows.append(("list FIFO vs std::deque (no target)", f"{size:,}", f"{ours / theirs:.2f}x", "", "",
+                         noise(box, f"list_fifo/dllist/{size}", f"list_fifo/deque/{size}")))
         attempt("list FIFO vs std::deque (no target)", f"{size:,}", fifo)
 
     cpu = net_context.get("num_cpus", "?")
@@ -113,6 +143,9 @@ def main():
     print("|---|---|---|---|---|---|")
     for r in rows:
         print("| " + " | ".join(r) + " |")
+    missing = sum(1 for r in rows if r[4] == "not measured")
+    if missing:
+        print(f"\n{missing} rows not measured", file=sys.stderr)
 
 
 if __name__ == "__main__":
