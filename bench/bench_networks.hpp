@@ -6,7 +6,7 @@
 // network carries a fixed list of random station id pairs for the searches and sessions: ids by
 // first appearance are the same in busroute and in the baseline, so both answer the same
 // questions. The largest network has fewer pairs than the others (kBenchQueriesLargest, the first
-// ones of the same seeded sequence), because busroute's searches there take about 0.4 s each.
+// ones of the same seeded sequence): busroute's searches there take about half a second each.
 // If the files cannot be written, prepareBenchNetworks prints why and ends the process with
 // exit status 1.
 #pragma once
