@@ -2,6 +2,7 @@
 #include "app/route_query.hpp"
 
 #include <charconv>
+#include <string>
 
 #include "app/console_input.hpp"
 #include "network/path_search.hpp"
@@ -72,16 +73,21 @@ QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& pat
 
 // ---- Route output --------------------------------------------------------------------------
 void printVertices(Graph g) {
-    // Every query prints the whole list, so each line is put together from plain writes into
-    // stdio's buffer rather than formatted by printf.
+    // Every query prints the whole list, so the lines are gathered into one text and handed to
+    // stdio in large pieces, which costs far less than a formatted print per station.
+    constexpr std::size_t kPiece = 1 << 16;
+    std::string lines;
+    lines.reserve(kPiece + 256);
+    char id[16];
     for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
-        char id[16];
         char* idEnd = std::to_chars(id, id + sizeof id, jval_i(e->key)).ptr;
-        std::fwrite(id, 1, static_cast<std::size_t>(idEnd - id), stdout);
-        std::fputs(" - ", stdout);
-        std::fputs(jval_s(e->val), stdout);
-        std::putc('\n', stdout);
+        lines.append(id, idEnd).append(" - ").append(jval_s(e->val)).push_back('\n');
+        if (lines.size() >= kPiece) {
+            std::fwrite(lines.data(), 1, lines.size(), stdout);
+            lines.clear();
+        }
     }
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
 }
 
 void printShortestPath(Graph g, int source, int destination, int& pathCount,
