@@ -56,17 +56,8 @@ namespace {
 }
 
 // ---- busroute's start-up and release, as runBusroute performs them -------------------------
-struct BusrouteRun {
-    Graph graph;
-    Jrb* busTable;
-    std::vector<char*> busCopies;
-    std::vector<char*> outboundCopies;
-    std::vector<char*> returnCopies;
-};
-
-void startBusroute(const BenchNetwork& net, BusrouteRun& run) {
-    run.graph = createGraph();
-    run.busTable = createBusTable();
+void startBusroute(const BenchNetwork& net, Model& run) {
+    run = createModel();
     std::FILE* outbound = std::fopen(net.outboundPath.c_str(), "r");
     std::FILE* returnFile = std::fopen(net.returnPath.c_str(), "r");
     if (outbound == nullptr || returnFile == nullptr) fail("cannot open " + net.outboundPath);
@@ -74,20 +65,12 @@ void startBusroute(const BenchNetwork& net, BusrouteRun& run) {
     std::fclose(outbound);
     std::fclose(returnFile);
     if (result != ReadResult::Ok) fail("busroute cannot load " + net.outboundPath);
-    copyData(run.busCopies, run.outboundCopies, run.returnCopies);
-    makeBusTable(run.busTable, sizeBuses, buses.data());
-    dataProcess(run.graph, run.busTable);
-    adjustBusVal(run.busTable);
+    buildModel(run);
 }
 
 // Empties the route tables too, so that the next start-up begins as a fresh process would.
-void releaseBusroute(BusrouteRun& run) {
-    freeBusTable(run.busTable);
-    freeHopLabels(run.graph);
-    freeGraph(run.graph);
-    releaseLines(run.busCopies);
-    releaseLines(run.outboundCopies);
-    releaseLines(run.returnCopies);
+void releaseBusroute(Model& run) {
+    releaseModel(run);
     freeRouteTables();
 }
 
@@ -111,7 +94,7 @@ void busrouteRoute(Graph g, int from, int to, std::vector<int>& route) {
 // ---- Start-up and search -------------------------------------------------------------------
 void startupBusroute(benchmark::State& state, const BenchNetwork& net) {
     for (auto _ : state) {
-        BusrouteRun run;
+        Model run;
         startBusroute(net, run);
         benchmark::DoNotOptimize(run.graph.vertices);
         state.PauseTiming();
@@ -139,7 +122,7 @@ void checkRoutes(const BenchNetwork& net);
 
 void searchBusroute(benchmark::State& state, const BenchNetwork& net) {
     checkRoutes(net);
-    BusrouteRun run;
+    Model run;
     startBusroute(net, run);
     std::vector<int> route;
     for (auto _ : state) {
@@ -173,7 +156,7 @@ void checkRoutes(const BenchNetwork& net) {
     static std::vector<std::string> checked;
     if (std::find(checked.begin(), checked.end(), net.label) != checked.end()) return;
     checked.push_back(net.label);
-    BusrouteRun run;
+    Model run;
     startBusroute(net, run);
     BaselineNetwork loaded = loadBaseline(net.outboundPath, net.returnPath);
     std::vector<int> ours;
@@ -280,7 +263,7 @@ int peakMemoryChild(const std::string& impl, const std::string& outPath,
     net.returnPath = retPath;
     std::uintptr_t witness = 0;
     if (impl == "busroute") {
-        BusrouteRun run;
+        Model run;
         startBusroute(net, run);
         witness = reinterpret_cast<std::uintptr_t>(run.graph.vertices->next);
     } else {

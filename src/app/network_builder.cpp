@@ -30,6 +30,27 @@ void cutAtHyphens(char* line, std::vector<char*>& names) {
 
 }  // namespace
 
+Model createModel() {
+    return Model{createGraph(), createBusTable(), {}, {}, {}};
+}
+
+void buildModel(Model& model) {
+    copyData(model.busCopies, model.outboundCopies, model.returnCopies);
+    makeBusTable(model.busTable, sizeBuses, buses.data());
+    dataProcess(model.graph, model.busTable);
+    adjustBusVal(model.busTable);
+}
+
+void releaseModel(Model& model) {
+    // The hop labels are found through the graph, so they go before the graph's trees.
+    freeBusTable(model.busTable);
+    freeHopLabels(model.graph);
+    freeGraph(model.graph);
+    releaseLines(model.busCopies);
+    releaseLines(model.outboundCopies);
+    releaseLines(model.returnCopies);
+}
+
 void dataProcess(Graph g, Jrb* table) {
     int counter = 0;
     std::vector<char*> sequence;

@@ -16,10 +16,33 @@
 // 0x20) and the leading spaces, tabs, line feeds and vertical tabs; a leading form feed or
 // carriage return stays, and a byte of 0x80 or above is never white space. A name of white
 // space only becomes the empty name.
+//
+// A Model is what one run builds from its route tables: the graph, the bus table and the
+// listing copies that option 1 prints. buildModel runs the steps in the order each needs: the
+// copies before dataProcess cuts the lines, the per-bus entries before any label is joined from
+// them, and the trailing separators cut only once every label is built. releaseModel releases
+// everything the model holds (the route tables stay: freeRouteTables releases them).
 #pragma once
+
+#include <vector>
 
 #include "containers/jrb.hpp"
 #include "network/graph.hpp"
+
+struct Model {
+    Graph graph;
+    Jrb* busTable;
+    std::vector<char*> busCopies;  // the listing copies, whole as the files hold them
+    std::vector<char*> outboundCopies;
+    std::vector<char*> returnCopies;
+};
+
+// An empty graph and an empty bus table, and no copies yet.
+Model createModel();
+// Precondition: readFile gave Ok and the model is as createModel made it.
+void buildModel(Model& model);
+// Works on a model built or only created.
+void releaseModel(Model& model);
 
 void dataProcess(Graph g, Jrb* table);
 

@@ -15,11 +15,7 @@ namespace {
 // Everything a run owns besides the route tables.
 struct Run {
     std::FILE* input;
-    std::vector<char*> busCopies;
-    std::vector<char*> outboundCopies;
-    std::vector<char*> returnCopies;
-    Graph graph;
-    Jrb* busTable;
+    Model model;
     std::vector<int> path;  // the route last found, destination first
     int pathCount;
 };
@@ -73,10 +69,11 @@ int runMenu(Run& run) {
         int option = choice.status == NumberStatus::Number ? choice.value : 0;
 
         if (option == 1) {
-            printFileData(run.busCopies, run.outboundCopies, run.returnCopies);
-            printBuses(run.busTable);
+            printFileData(run.model.busCopies, run.model.outboundCopies, run.model.returnCopies);
+            printBuses(run.model.busTable);
         } else if (option == 2) {
-            QueryEnd end = routeQuery(run.graph, run.busTable, run.input, run.path, run.pathCount);
+            QueryEnd end =
+                routeQuery(run.model.graph, run.model.busTable, run.input, run.path, run.pathCount);
             if (end == QueryEnd::Stop) return 1;
             if (end == QueryEnd::EndOfInput) break;
         } else if (option == 3) {
@@ -96,28 +93,16 @@ int runBusroute(int argc, char** argv, std::FILE* input) {
     freeRouteTables();
     std::clearerr(stdout);
     // The model exists, empty, before any file is read, so that every path below releases it.
-    Run run{input, {}, {}, {}, createGraph(), createBusTable(), {}, 0};
+    Run run{input, createModel(), {}, 0};
 
     int status = 1;
     if (loadRouteFiles(argc, argv)) {
-        // The copies show the route lines whole; dataProcess cuts them. The per-bus entries
-        // must exist before any label is joined from them, and the trailing separators go only
-        // once every label is built.
-        copyData(run.busCopies, run.outboundCopies, run.returnCopies);
-        makeBusTable(run.busTable, sizeBuses, buses.data());
-        dataProcess(run.graph, run.busTable);
-        adjustBusVal(run.busTable);
+        buildModel(run.model);
         status = runMenu(run);
     }
 
-    // The hop labels are found through the graph, and the graph's station names are pieces of
-    // the route lines, so the model goes first and the labels before the graph's trees.
-    freeBusTable(run.busTable);
-    freeHopLabels(run.graph);
-    freeGraph(run.graph);
-    releaseLines(run.busCopies);
-    releaseLines(run.outboundCopies);
-    releaseLines(run.returnCopies);
+    // The graph's station names are pieces of the route lines, so the model goes first.
+    releaseModel(run.model);
     freeRouteTables();
     // Output lost on the way (a full disk, a closed terminal) must not end as a run that went
     // well; standard error is the only place left to say so.
