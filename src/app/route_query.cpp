@@ -22,9 +22,30 @@ NumberRead readId(std::FILE* input) {
     return id;
 }
 
-// A number outside the int range names no station either.
-bool isStation(Graph g, const NumberRead& id) {
-    return id.status == NumberStatus::Number && getVertex(g, id.value) != nullptr;
+enum class Answer { Station, Menu, EndOfInput };
+
+// Asks for one station id at the prompt. An entry that is no number, or a number that names no
+// station (one outside the int range included), prints its message and sends the user back to
+// the menu.
+Answer askStation(Graph g, std::FILE* input, const char* prompt, const char* notFound, int& id) {
+    std::fputs(prompt, stdout);
+    NumberRead read = readId(input);
+    if (read.status == NumberStatus::EndOfInput) return Answer::EndOfInput;
+    if (read.status == NumberStatus::NotNumber) {
+        std::puts("Input must be a number, not letter.");
+        return Answer::Menu;
+    }
+    if (read.status != NumberStatus::Number || getVertex(g, read.value) == nullptr) {
+        std::puts(notFound);
+        return Answer::Menu;
+    }
+    id = read.value;
+    return Answer::Station;
+}
+
+// How the query ends when an answer names no station.
+QueryEnd endWithout(Answer answer) {
+    return answer == Answer::EndOfInput ? QueryEnd::EndOfInput : QueryEnd::Menu;
 }
 
 bool guardStop(const char* message) {
@@ -38,36 +59,23 @@ bool guardStop(const char* message) {
 QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& path, int& pathCount) {
     printVertices(g);
 
-    std::fputs("Type in your current location(type id): ", stdout);
-    NumberRead source = readId(input);
-    if (source.status == NumberStatus::EndOfInput) return QueryEnd::EndOfInput;
-    if (source.status == NumberStatus::NotNumber) {
-        std::puts("Input must be a number, not letter.");
-        return QueryEnd::Menu;
-    }
-    if (!isStation(g, source)) {
-        std::puts("Your location is not found!");
-        return QueryEnd::Menu;
-    }
-
-    std::fputs("Type in your destination(type id): ", stdout);
-    NumberRead destination = readId(input);
-    if (destination.status == NumberStatus::EndOfInput) return QueryEnd::EndOfInput;
-    if (destination.status == NumberStatus::NotNumber) {
-        std::puts("Input must be a number, not letter.");
-        return QueryEnd::Menu;
-    }
-    if (!isStation(g, destination)) {
-        std::puts("Your destination is not found");
-        return QueryEnd::Menu;
-    }
-    if (source.value == destination.value) {
+    int source = 0;
+    Answer answer = askStation(g, input, "Type in your current location(type id): ",
+                               "Your location is not found!", source);
+    if (answer != Answer::Station) return endWithout(answer);
+    // The destination is asked for only once the source names a station.
+    int destination = 0;
+    answer =
+        askStation(g, input, "Type in your destination(type id): ", "Your destination is not found",
+                   destination);
+    if (answer != Answer::Station) return endWithout(answer);
+    if (source == destination) {
         std::puts("\nYour current location and destination are identical");
         return QueryEnd::Menu;
     }
 
     pathCount = 0;
-    printShortestPath(g, source.value, destination.value, pathCount, path);
+    printShortestPath(g, source, destination, pathCount, path);
     return printPath(g, table, pathCount, path) ? QueryEnd::Menu : QueryEnd::Stop;
 }
 
