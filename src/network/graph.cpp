@@ -26,24 +26,35 @@ void freeGraph(Graph g) {
 
 // ---- Stations ------------------------------------------------------------------------------
 
-// The id of the station named name, or null when no station bears it.
+// The index entry of name, or null when no station bears it. Its value holds two ids: the
+// lowest station bearing the name (what a scan in ascending id that stops at the first match
+// finds) and the highest (what a scan that keeps the last match finds).
 static Jrb* nameEntry(Graph g, const char* name) {
     return jrb_find_str(g.names, name);
+}
+
+static int lowestId(Jrb* indexed) {
+    return jval_iarray(indexed->val)[0];
+}
+
+static int highestId(Jrb* indexed) {
+    return jval_iarray(indexed->val)[1];
 }
 
 // Enters a new station; indexed is the name's index entry, null when the name is new.
 static void enterVertex(Graph g, int id, char* name, Jrb* indexed) {
     jrb_insert_int(g.vertices, id, new_jval_s(name));
-    // The index keeps one entry per name, the lowest id, which is what a scan in ascending id
-    // would meet first.
     if (indexed == nullptr) {
-        jrb_insert_str(g.names, name, new_jval_i(id));
-    } else if (id < jval_i(indexed->val)) {
-        indexed->val = new_jval_i(id);
+        jrb_insert_str(g.names, name, new_jval_iarray(id, id));
+    } else {
+        int* ids = jval_iarray(indexed->val);
+        if (id < ids[0]) ids[0] = id;
+        if (id > ids[1]) ids[1] = id;
     }
 }
 
 void addVertex(Graph g, int id, char* name) {
+    // A refused name is entered nowhere, so no lookup can answer with it.
     if (jrb_find_int(g.vertices, id) != nullptr) return;
     enterVertex(g, id, name, nameEntry(g, name));
 }
@@ -62,14 +73,15 @@ void addStations(Graph g, char* name, int* counter) {
 }
 
 void getVertexID(Graph g, int* id1, int* id2, const char* name1, const char* name2) {
-    // Each name is looked up on its own, so two equal names yield equal ids.
-    if (Jrb* e = nameEntry(g, name1)) *id1 = jval_i(e->val);
-    if (Jrb* e = nameEntry(g, name2)) *id2 = jval_i(e->val);
+    // Each name is looked up on its own, so two equal names yield equal ids. The scan this
+    // answers for runs over every station and keeps its last match, the highest id.
+    if (Jrb* e = nameEntry(g, name1)) *id1 = highestId(e);
+    if (Jrb* e = nameEntry(g, name2)) *id2 = highestId(e);
 }
 
 int checkStationName(Graph g, const char* name) {
     Jrb* e = nameEntry(g, name);
-    return e == nullptr ? -1 : jval_i(e->val);
+    return e == nullptr ? -1 : lowestId(e);
 }
 
 void printVertex(int id) {

@@ -5,11 +5,14 @@
 // and no operation changes the record. vertices maps a station id (int) to its name (s);
 // edges maps a from-station id (int) to that station's hop tree (v), which maps a to-station id
 // (int) to the hop's label (s). A station without outgoing hops has no edges entry. names is
-// the index from a station's name (s, the very text that vertices holds) to its id (i), filled
-// by addVertex, so that a lookup by name costs one tree search instead of a scan over all
-// stations. Every walk is in ascending id, so stations and out-neighbours always come in
-// ascending id. Station names are unique when stations come through addStations; should
-// addVertex give one name to several ids, lookups by that name yield the lowest of them.
+// the index from a station's name (s, the text that vertices holds for the first station to
+// bear it) to the lowest and the highest id bearing it (iarray), filled by addVertex, so that a
+// lookup by name costs one tree search instead of a scan over all stations. Every walk is in
+// ascending id, so stations and out-neighbours always come in ascending id. Station names are
+// unique when stations come through addStations; should addVertex give one name to several
+// ids, each lookup answers as a scan in ascending id would: checkStationName and addStations
+// stop at the first match (the lowest id), getVertexID keeps the last (the highest). A name
+// that addVertex refused (its id was a station already) is in no answer.
 // Ownership: the graph copies nothing. Station names and hop labels are kept as passed and must
 // stay valid for the graph's life; freeGraph releases the trees only. (The bus table, which
 // allocates the labels, releases them: see freeHopLabels in bus_table.hpp.)
@@ -22,7 +25,7 @@
 struct Graph {
     Jrb* edges;     // from id -> hop tree (to id -> label)
     Jrb* vertices;  // station id -> station name
-    Jrb* names;     // station name -> station id (lowest, should a name have several)
+    Jrb* names;     // station name -> lowest and highest id bearing it
 };
 
 // ---- Creation and release ------------------------------------------------------------------
@@ -40,10 +43,10 @@ char* getVertex(Graph g, int id);
 // Registers name as station *counter and advances the counter, unless a station bears the
 // name already (exact bytes); then nothing changes.
 void addStations(Graph g, char* name, int* counter);
-// Stores the id of the station named name1 into *id1 and of name2 into *id2; a name that no
-// station bears leaves its out-value as the caller set it.
+// Stores the id of the station named name1 into *id1 and of name2 into *id2 (the highest, should
+// several bear a name); a name that no station bears leaves its out-value as the caller set it.
 void getVertexID(Graph g, int* id1, int* id2, const char* name1, const char* name2);
-// The id of the station named name, or -1.
+// The id of the station named name (the lowest, should several bear it), or -1.
 int checkStationName(Graph g, const char* name);
 // Prints the id as "%4d " to standard output.
 void printVertex(int id);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,16 +111,84 @@ TEST_F(GraphTest, AddVertexKeepsTheOldName) {
     EXPECT_EQ(checkStationName(g, "second"), -1);
 }
 
-TEST_F(GraphTest, ANameGivenToSeveralIdsIsFoundAtTheLowest) {
-    char late[] = "Depot", early[] = "Depot", other[] = "Quay";
-    addVertex(g, 5, late);
-    addVertex(g, 2, early);
-    addVertex(g, 9, other);
-    EXPECT_EQ(checkStationName(g, "Depot"), 2);
-    int id1 = -1, id2 = -1;
-    getVertexID(g, &id1, &id2, "Quay", "Depot");
-    EXPECT_EQ(id1, 9);
-    EXPECT_EQ(id2, 2);
+// The lookups by name as scans over the stations in ascending id: one that stops at the first
+// match, and one that walks every station and keeps the last.
+int firstMatch(Graph g, const char* name) {
+    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
+        if (std::strcmp(jval_s(e->val), name) == 0) return jval_i(e->key);
+    }
+    return -1;
+}
+
+int lastMatch(Graph g, const char* name) {
+    int id = -1;
+    for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
+        if (std::strcmp(jval_s(e->val), name) == 0) id = jval_i(e->key);
+    }
+    return id;
+}
+
+// One name on several ids, entered neither lowest first nor highest last (one of them through
+// addStations), and names that addVertex refused because their id was a station already.
+Graph sharedNames() {
+    static char depot5[] = "Depot", depot7[] = "Depot", depot2[] = "Depot", quay9[] = "Quay",
+                quay0[] = "Quay", mill[] = "Mill", refusedMill[] = "Mill", refusedQuay[] = "Quay",
+                harbour[] = "Harbour", ferry1[] = "Ferry", ferry8[] = "Ferry";
+    Graph g = createGraph();
+    int counter = 1;
+    addStations(g, ferry1, &counter);
+    addVertex(g, 5, depot5);
+    addVertex(g, 7, depot7);
+    addVertex(g, 2, depot2);
+    addVertex(g, 9, quay9);
+    addVertex(g, 4, mill);
+    addVertex(g, 0, quay0);
+    addVertex(g, 5, refusedMill);  // would make 5 the highest Mill
+    addVertex(g, 4, refusedQuay);  // would sit between the two Quays
+    addVertex(g, 9, harbour);      // refused: Harbour is no station
+    addVertex(g, 8, ferry8);
+    return g;
+}
+
+TEST(GraphNames, EachLookupAnswersAsItsScanWould) {
+    struct Case {
+        const char* name;
+        int lowest;   // checkStationName; -1 for no station
+        int highest;  // getVertexID; -1 for no station (the out-value stays)
+    };
+    constexpr int kLeftAlone1 = -7, kLeftAlone2 = -8;
+    for (const Case& c : {Case{"Depot", 2, 7}, Case{"Quay", 0, 9}, Case{"Mill", 4, 4},
+                          Case{"Ferry", 1, 8}, Case{"Harbour", -1, -1}, Case{"depot", -1, -1}}) {
+        SCOPED_TRACE(c.name);
+        Graph g = sharedNames();
+        ASSERT_EQ(firstMatch(g, c.name), c.lowest);
+        ASSERT_EQ(lastMatch(g, c.name), c.highest);
+
+        EXPECT_EQ(checkStationName(g, c.name), c.lowest);
+
+        int id1 = kLeftAlone1, id2 = kLeftAlone2;
+        getVertexID(g, &id1, &id2, c.name, "Mill");
+        EXPECT_EQ(id1, c.highest < 0 ? kLeftAlone1 : c.highest);
+        EXPECT_EQ(id2, 4);
+        id1 = kLeftAlone1, id2 = kLeftAlone2;
+        getVertexID(g, &id1, &id2, "Depot", c.name);
+        EXPECT_EQ(id1, 7);
+        EXPECT_EQ(id2, c.highest < 0 ? kLeftAlone2 : c.highest);
+        id1 = kLeftAlone1, id2 = kLeftAlone2;
+        getVertexID(g, &id1, &id2, c.name, c.name);
+        EXPECT_EQ(id1, c.highest < 0 ? kLeftAlone1 : c.highest);
+        EXPECT_EQ(id2, c.highest < 0 ? kLeftAlone2 : c.highest);
+
+        // A known name registers nothing; an unknown one becomes station 10.
+        char name[16];
+        std::strcpy(name, c.name);
+        int counter = 10;
+        addStations(g, name, &counter);
+        EXPECT_EQ(counter, c.lowest < 0 ? 11 : 10);
+        EXPECT_EQ(getVertex(g, 10), c.lowest < 0 ? name : nullptr);
+        EXPECT_EQ(checkStationName(g, c.name), c.lowest < 0 ? 10 : c.lowest);
+        freeGraph(g);
+    }
 }
 
 TEST_F(GraphTest, GetVertexIdLeavesAnUnknownNameUntouched) {
