@@ -1,21 +1,12 @@
 // busroute: answers fewest-stops route questions about a city's bus network.
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "app/program.hpp"
-
-namespace {
-
-// Out of memory has no sensible recovery here, so operator new never throws.
-void outOfMemory() {
-    std::fputs("Out of memory\n", stderr);
-    std::exit(1);
-}
-
-}  // namespace
+#include "containers/memory.hpp"
 
 int main(int argc, char** argv) {
-    std::set_new_handler(outOfMemory);
+    // Out of memory has no sensible recovery here, so operator new ends the program the way
+    // every other allocation does instead of throwing.
+    std::set_new_handler(mem_out_of_memory);
     return runBusroute(argc, argv);
 }

@@ -1,11 +1,11 @@
 // route_files: the route file reader, the listing copies and the raw listing.
 #include "app/route_files.hpp"
 
-#include <sys/types.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "containers/memory.hpp"
 
 std::vector<char*> buses;
 int sizeBuses = 0;
@@ -24,35 +24,67 @@ enum class LineStatus {
     Error,  // the stream reported a read error
 };
 
-// getline's buffer, kept across the lines of a file so that a line costs no allocation.
+// A file read in large blocks into one buffer kept across the file, so that a line costs no
+// allocation and no call per byte. The buffer grows (through the checked allocation path) only
+// when a line is longer than it; a line handed out is a view into it, valid until the next read.
 struct Line {
+    std::FILE* in;
     char* buffer = nullptr;
     std::size_t capacity = 0;
+    std::size_t begin = 0;  // the first byte not yet handed out
+    std::size_t end = 0;    // one past the last byte read
+    bool drained = false;   // the stream gave its end or an error
     std::string_view text;  // the last line read, without its line feed
-    Line() = default;
+    explicit Line(std::FILE* stream) : in(stream) {}
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
     ~Line() { std::free(buffer); }
 };
 
+constexpr std::size_t kBlock = 1 << 16;
+
 // Reads one line, without its line feed, into line. A last line without a line feed is a line.
-// getline takes the whole line in one call, NUL bytes included (its result counts them).
-LineStatus readLine(std::FILE* in, Line& line) {
-    ssize_t length = ::getline(&line.buffer, &line.capacity, in);
-    if (length <= 0) {
-        line.text = {};
-        if (std::ferror(in)) return LineStatus::Error;
-        // Neither the end nor a read error: getline could not grow its buffer.
-        if (!std::feof(in)) {
-            std::fputs("Out of memory\n", stderr);
-            std::exit(1);
+// A line is every byte up to the line feed, NUL bytes included.
+LineStatus readLine(Line& line) {
+    std::size_t scanned = line.begin;  // no line feed lies in [begin, scanned)
+    for (;;) {
+        const char* start = line.buffer + line.begin;
+        const void* feed = line.end > scanned
+                               ? std::memchr(line.buffer + scanned, '\n', line.end - scanned)
+                               : nullptr;
+        if (feed != nullptr) {
+            auto size = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+            line.text = std::string_view(start, size);
+            line.begin += size + 1;
+            return LineStatus::Line;
         }
-        return LineStatus::End;
+        scanned = line.end;
+        if (line.drained) {
+            line.text = {};
+            if (std::ferror(line.in)) return LineStatus::Error;
+            if (line.begin == line.end) return LineStatus::End;
+            line.text = std::string_view(start, line.end - line.begin);
+            line.begin = line.end;
+            return LineStatus::Line;
+        }
+        // Room for the next block: the unfinished line moves to the front, and the buffer
+        // doubles when that line fills it.
+        if (line.begin > 0) {
+            std::memmove(line.buffer, start, line.end - line.begin);
+            line.end -= line.begin;
+            scanned -= line.begin;
+            line.begin = 0;
+        }
+        if (line.end == line.capacity) {
+            line.capacity = line.capacity == 0 ? kBlock : line.capacity * 2;
+            line.buffer = static_cast<char*>(mem_realloc(line.buffer, line.capacity));
+        }
+        std::size_t room = line.capacity - line.end;
+        std::size_t got = std::fread(line.buffer + line.end, 1, room, line.in);
+        line.end += got;
+        // fread comes back short only at the end of the stream or at an error.
+        if (got < room) line.drained = true;
     }
-    auto size = static_cast<std::size_t>(length);
-    if (line.buffer[size - 1] == '\n') --size;
-    line.text = std::string_view(line.buffer, size);
-    return LineStatus::Line;
 }
 
 // A heap copy of the bytes, NUL-terminated.
@@ -79,9 +111,9 @@ bool isRouteLine(std::string_view line) {
 // Reads lines after the current one up to the first empty line or the end, giving each to
 // take. Stops with false at a read error.
 template <typename Take>
-bool readRest(std::FILE* in, Line& line, Take take) {
+bool readRest(Line& line, Take take) {
     for (;;) {
-        LineStatus status = readLine(in, line);
+        LineStatus status = readLine(line);
         if (status == LineStatus::Error) return false;
         if (status == LineStatus::End || line.text.empty()) return true;
         take(line.text);
@@ -95,14 +127,14 @@ void syncSizes() {
 }
 
 bool readOutbound(std::FILE* in) {
-    Line line;
-    LineStatus first = readLine(in, line);
+    Line line(in);
+    LineStatus first = readLine(line);
     if (first == LineStatus::Error) return false;
     // Bus 0 exists even when the file yields no first line; it then has the empty name.
     buses.push_back(copyLine(line.text));
     busLine.push_back(0);
     if (first == LineStatus::End || line.text.empty()) return true;
-    return readRest(in, line, [](std::string_view l) {
+    return readRest(line, [](std::string_view l) {
         if (isRouteLine(l)) {
             readHolder1.push_back(copyLine(l));
             ++busLine.back();
@@ -114,12 +146,12 @@ bool readOutbound(std::FILE* in) {
 }
 
 bool readReturn(std::FILE* in) {
-    Line line;
-    LineStatus first = readLine(in, line);
+    Line line(in);
+    LineStatus first = readLine(line);
     if (first == LineStatus::Error) return false;
     if (first == LineStatus::End || line.text.empty()) return true;
     // Name lines of the return file only repeat the bus names; matching is by position.
-    return readRest(in, line, [](std::string_view l) {
+    return readRest(line, [](std::string_view l) {
         if (isRouteLine(l)) readHolder2.push_back(copyLine(l));
     });
 }
