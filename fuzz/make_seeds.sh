@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Rebuilds the seed corpus of fuzz_program (fuzz/corpus/program/) from the app tests' route file
-# fixtures and the sample network in data/, each packed with a scripted standard input in the
-# target's input format: outbound file, byte 0x1E, return file, byte 0x1E, standard input.
-# Run it after the fixtures change; the seeds are committed.
+# Rebuilds the seed corpus of fuzz_program (fuzz/corpus/program/) from route files of the app
+# tests' end-to-end tables and the sample network in data/, each packed with a scripted standard
+# input in the target's input format: outbound file, byte 0x1E, return file, byte 0x1E, standard
+# input. The seeds are committed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-fixtures="$root/tests/app/fixtures"
 out="$root/fuzz/corpus/program"
 rm -rf "$out"
 mkdir -p "$out"
@@ -22,25 +21,33 @@ seed sample_session "$data_out" "$data_ret" '1\n2\n0\n40\n2\n99\n2\n0\nx\n2\n5\n
 seed sample_refused "$data_out" "$data_ret" '2\n-1\n2\n3\n999999999999999999999999999999\n2\n+\n2\n1\n--5\n'
 seed sample_end_at_prompt "$data_out" "$data_ret" '2\n7\n'
 
-pair() {  # pair NAME OUTBOUND RETURN: one seed per fixture pair, with a listing and a route
-    seed "$1" "$fixtures/$2" "$fixtures/$3" '1\n2\n0\n1\n2\n1\n0\n3\n'
+pair() {  # pair NAME OUTBOUND RETURN (printf formats): one seed with a listing and a route
+    seed "$1" <(printf "$2") <(printf "$3") '1\n2\n0\n1\n2\n1\n0\n3\n'
 }
-pair example example_out.txt example_ret.txt
-pair shifted example_out.txt shifted_ret.txt
-pair too_few example_out.txt too_few_ret.txt
-pair early_empty_ret example_out.txt early_empty_ret.txt
-pair early_empty_out early_empty_out.txt one_ret.txt
-pair crlf crlf_out.txt crlf_ret.txt
-pair blank blank_out.txt blank_ret.txt
-pair two_names two_names_out.txt one_ret.txt
-pair hyphen_first hyphen_first_out.txt hyphen_first_ret.txt
-pair no_final_lf no_final_lf_out.txt no_final_lf_ret.txt
-pair empty empty.txt empty.txt
-pair begins_empty begins_empty_out.txt one_ret.txt
-pair nul nul_out.txt nul_ret.txt
-pair buses_100 buses_100_out.txt one_ret.txt
-pair buses_101 buses_101_out.txt one_ret.txt
-seed example_menu "$fixtures/example_out.txt" "$fixtures/example_ret.txt" \
+buses() {  # buses COUNT: the printf format of COUNT bus names, the first with one route line
+    local text='Bus 1\nA - B\n'
+    for ((i = 2; i <= $1; i++)); do text+="Bus $i\\n"; done
+    printf '%s' "$text"
+}
+sample_out='Bus A\nNorth Gate - Market - Harbour\nBus B\nHarbour - Airport\nMarket-Airport\n'
+sample_ret='Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\nAirport-Market\n'
+one_ret='Bus A\nB - A\n'
+pair example "$sample_out" "$sample_ret"
+pair shifted "$sample_out" 'Harbour - North Gate\nHarbour - Market - North Gate\nAirport - Harbour\nBus B\nBus C\nAirport-Market\nAirport - Nowhere\n'
+pair too_few "$sample_out" 'Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\n'
+pair early_empty_ret "$sample_out" 'Bus A\nHarbour - Market - North Gate\n\nBus B\nAirport - Harbour\nAirport-Market\n'
+pair early_empty_out 'Bus A\nA - B\n\nBus B\nC - D\n' "$one_ret"
+pair crlf 'Bus A\r\nA - B\r\nBus B\r\nB - C\r\n' 'Bus A\r\nB - A\r\nBus B\r\nC - B\r\n'
+pair blank 'Bus A\nA - B\n   \nC - D\n' 'Bus A\nB - A\n   \nD - C\n'
+pair two_names 'Bus A\nBus B\nA - B\n' "$one_ret"
+pair hyphen_first 'Night-Owl\nA - B\n' 'A - B\nB - A\n'
+pair no_final_lf 'Bus A\nA - B' 'Bus A\nB - A'
+pair empty '' ''
+pair begins_empty '\nBus A\nA - B\n' "$one_ret"
+pair nul 'Bus\000A\nA - B\000junk\n' 'Bus A\nB - A\000junk\n'
+pair buses_100 "$(buses 100)" "$one_ret"
+pair buses_101 "$(buses 101)" "$one_ret"
+seed example_menu <(printf "$sample_out") <(printf "$sample_ret") \
     '0\n4\n-1\nx1 3\n+\n--5\n99999999999999999999999999999\n-2147483649 1 3'
 
 # A few operation sequences for fuzz_jrb (see the format at the top of fuzz_jrb.cpp).

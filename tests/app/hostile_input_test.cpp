@@ -1,21 +1,16 @@
 // Hostile input, end to end: route files and standard input that a careless or malicious user
-// could give the program. Each row writes its two route files (or directories in their place)
-// into a fresh temporary directory, runs the built binary on them with a scripted standard
-// input, and compares the whole standard output and the exit status; standard error must stay
-// empty, so a sanitizer report in the sanitized build fails the row. Big fixtures and their
-// expected output come from the same generators in code.
+// could give the program. Each row runs the built binary on its two route files (or directories
+// in their place) with a scripted standard input, and compares the whole standard output and the
+// exit status; standard error must stay empty. Big fixtures and their expected output come from
+// the same generators in code.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <ostream>
 #include <string>
-#include <vector>
 
+#include "end_to_end.hpp"
 #include "program_texts.hpp"
-#include "run_program.hpp"
+#include "sample_network.hpp"
 
 namespace {
 
@@ -25,16 +20,6 @@ std::string code(int busIndex) {
 }
 
 // ---- Fixtures ------------------------------------------------------------------------------
-struct Fixture {
-    bool directory;     // a directory stands where the file should be
-    std::string bytes;  // the file's contents, byte for byte
-};
-
-Fixture file(const std::string& bytes) {
-    return {false, bytes};
-}
-const Fixture kDirectory = {true, ""};
-
 const std::size_t kMiB = 1u << 20;
 
 // A line of 1 MiB without blanks or hyphens, so that it is one name however it is cut.
@@ -54,12 +39,9 @@ const std::string kHighBytes = [] {
     return bytes;
 }();
 
-// The small network the input rows run on.
-const Fixture kSampleOut =
-    file("Bus A\nNorth Gate - Market - Harbour\nBus B\nHarbour - Airport\nMarket-Airport\n");
-const Fixture kSampleRet =
-    file("Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\nAirport-Market\n");
-const std::string kSampleStations = "0 - North Gate\n1 - Market\n2 - Harbour\n3 - Airport\n";
+// The network the input rows run on.
+const FixtureFile kSampleOut = file(kSampleOutbound);
+const FixtureFile kSampleRet = file(kSampleReturn);
 
 // Invalid UTF-8 around and inside names: a lone lead byte before "(", a cut-off sequence, and
 // a no-break space and a next-line byte, neither of which is white space here.
@@ -139,15 +121,6 @@ std::string longRoute() {
 }
 
 // ---- The table -----------------------------------------------------------------------------
-// What a row runs on and what it must give.
-struct Scenario {
-    Fixture outbound;
-    Fixture back;
-    std::string input;
-    std::string out;
-    int status;
-};
-
 // A row builds its run only when it runs: the big fixtures cost nothing to the other tests of
 // the process.
 struct HostileCase {
@@ -241,6 +214,15 @@ const HostileCase kHostileCases[] = {
          const ManyBuses files = manyBuses(101);
          return Scenario{file(files.outbound), file(files.back), "1\n3\n", kTooManyBuses, 1};
      }},
+    // Of two file errors, the one met first is reported.
+    {"UnreadableBeforeTooManyBuses",
+     [] {
+         return Scenario{file(manyBuses(101).outbound), kDirectory, "3\n", kCantRead, 1};
+     }},
+    {"TooManyBusesBeforeTooFewReturnLines",
+     [] {
+         return Scenario{file(manyBuses(101).outbound), file(""), "3\n", kTooManyBuses, 1};
+     }},
 
     // ---- Return files that do not match ----
     {"FewerReturnLines",
@@ -272,7 +254,7 @@ const HostileCase kHostileCases[] = {
      }},
     {"EmptyOutboundFile",
      [] {
-         return Scenario{file(""), file("Bus\nB - A\n"), "1\n2\n0\n3\n",
+         return Scenario{file(""), file(""), "1\n2\n0\n3\n",
                          kMenu + bus("") + "1 - \n" + kMenu + kAskSource + kNoSource + kMenu + kBye,
                          0};
      }},
@@ -322,13 +304,6 @@ const HostileCase kHostileCases[] = {
          return onSample("2\n0\n" + kThirtyDigits + "\n3\n", refusedAtDestination(kNoDestination));
      }},
 
-    // ---- Standard input: the end at each prompt ----
-    {"EndOfInputAtTheMenu", [] { return onSample("", kMenu + kBye); }},
-    {"EndOfInputAtTheSource",
-     [] { return onSample("2\n", kMenu + kSampleStations + kAskSource + kBye); }},
-    {"EndOfInputAtTheDestination",
-     [] { return onSample("2\n0\n", kMenu + kSampleStations + kAskBoth + kBye); }},
-
     // ---- Standard input: signs without a number, bytes no number starts with ----
     // Each is followed by 3 on the next line: the rest of the refused line must be gone (the
     // "-5" of "--5" included), so the 3 is the next thing read.
@@ -356,50 +331,10 @@ void PrintTo(const HostileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Outputs run to megabytes here: on a mismatch, show where it starts, not both whole texts.
-testing::AssertionResult sameOutput(const std::string& actual, const std::string& expected) {
-    if (actual == expected) return testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-        ++at;
-    std::size_t from = at < 40 ? 0 : at - 40;
-    return testing::AssertionFailure()
-           << "stdout differs at byte " << at << " (sizes " << actual.size() << " and expected "
-           << expected.size()
-           << ")\n  actual:   " << testing::PrintToString(actual.substr(from, 120))
-           << "\n  expected: " << testing::PrintToString(expected.substr(from, 120));
-}
-
-// Writes the fixture at path; false when it cannot be made.
-bool materialize(const std::string& path, const Fixture& f) {
-    if (f.directory) return mkdir(path.c_str(), 0700) == 0;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
-    bool written = std::fwrite(f.bytes.data(), 1, f.bytes.size(), out) == f.bytes.size();
-    return std::fclose(out) == 0 && written;
-}
-
 class HostileInputTest : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInputTest, AnswersOrStopsCleanly) {
-    const Scenario c = GetParam().build();
-    // Rows run in parallel, from more than one build: each gets a directory of its own.
-    std::string dir = testing::TempDir() + "busroute_hostile_XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string outbound = dir + "/outbound";
-    const std::string back = dir + "/return";
-    bool ready = materialize(outbound, c.outbound) && materialize(back, c.back);
-
-    ProgramResult r{"", "", -1, 0};
-    if (ready) r = runBusrouteBinary({outbound, back}, c.input);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    ASSERT_TRUE(ready) << "cannot write the fixtures in " << dir;
-
-    EXPECT_TRUE(sameOutput(r.out, c.out));
-    EXPECT_EQ(r.exitStatus, c.status);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.err, "");
+    expectScenario(GetParam().build());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileInputTest, testing::ValuesIn(kHostileCases),

@@ -12,6 +12,7 @@
 
 #include "app/route_files.hpp"
 #include "network/bus_table.hpp"
+#include "sample_network.hpp"
 
 namespace {
 
@@ -75,8 +76,8 @@ struct BuildCase {
 
 const BuildCase kBuildCases[] = {
     {"SampleNetwork",
-     "Bus A\nNorth Gate - Market - Harbour\nBus B\nHarbour - Airport\nMarket-Airport\n",
-     "Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\nAirport-Market\n",
+     kSampleOutbound,
+     kSampleReturn,
      {"North Gate", "Market", "Harbour", "Airport"},
      {"North Gate>Market:1", "Market>North Gate:1", "Market>Harbour:1", "Market>Airport:2",
       "Harbour>Market:1", "Harbour>Airport:2", "Airport>Market:2", "Airport>Harbour:2"}},

@@ -4,115 +4,110 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
+#include "end_to_end.hpp"
 #include "program_texts.hpp"
 #include "run_program.hpp"
+#include "sample_network.hpp"
 
 namespace {
 
 // Option 1 prints the raw listing and then the bus table, one "%s - %s\n" line per entry.
-const std::string kExampleListing =
+const std::string kSampleListing =
     bus("Bus A") + pair("North Gate - Market - Harbour", "Harbour - Market - North Gate") +
     bus("Bus B") + pair("Harbour - Airport", "Airport - Harbour") +
     pair("Market-Airport", "Airport-Market") + "1 - Bus A\n2 - Bus B\n";
-const std::string kExampleStations = "0 - North Gate\n1 - Market\n2 - Harbour\n3 - Airport\n";
 
-std::vector<std::string> files(const std::string& outbound, const std::string& back) {
-    return {fixturePath(outbound), fixturePath(back)};
-}
-const std::vector<std::string> kExample = files("example_out.txt", "example_ret.txt");
+const FixtureFile kOutbound = file(kSampleOutbound);
+const FixtureFile kReturn = file(kSampleReturn);
+const FixtureFile kEmpty = file("");
+const FixtureFile kOneReturnPair = file("Bus A\nB - A\n");
 
-// The bus codes run from "1" up to the byte 0x94, in the order of the bus names.
-std::string hundredBusesListing() {
-    std::string listing = bus("Bus 1") + pair("A - B", "B - A");
-    for (int i = 2; i <= 100; ++i)
-        listing += bus("Bus " + std::to_string(i));
-    for (int i = 1; i <= 100; ++i)
-        listing +=
-            std::string(1, static_cast<char>(0x30 + i)) + " - Bus " + std::to_string(i) + "\n";
-    return listing;
+// A run on the sample network.
+Scenario onSample(const std::string& input, const std::string& out) {
+    return {kOutbound, kReturn, input, out, 0};
 }
 
 struct RunCase {
     const char* name;
-    std::vector<std::string> args;
-    std::string input;
-    std::string out;
-    int status;
+    Scenario run;
 };
 
 const RunCase kRunCases[] = {
     // ---- The menu ----
-    {"ExitAtOnce", kExample, "3\n", kMenu + kBye, 0},
-    {"ListingThenExitOnTwoLines", kExample, "1\n3\n", kMenu + kExampleListing + kMenu + kBye, 0},
-    {"ListingThenExitOnOneLine", kExample, "1 3", kMenu + kExampleListing + kMenu + kBye, 0},
-    {"ListingTwiceIsTheSame", kExample, "1\n1\n3\n",
-     kMenu + kExampleListing + kMenu + kExampleListing + kMenu + kBye, 0},
-    {"RouteQueryUnderOptionTwo", kExample, "2\n3\n",
-     kMenu + kExampleStations + kAskSource + kAskDestination + kBye, 0},
-    {"OtherNumbersAreInvalid", kExample, "0\n4\n-1\n3\n",
-     kMenu + kInvalid + kMenu + kInvalid + kMenu + kInvalid + kMenu + kBye, 0},
-    {"EndOfInputAtOnce", kExample, "", kMenu + kBye, 0},
-    {"EndOfInputAfterListing", kExample, "1\n", kMenu + kExampleListing + kMenu + kBye, 0},
-    {"EndOfInputAfterSign", kExample, "-", kMenu + kInvalid + kMenu + kBye, 0},
-    {"OutOfRangeIsInvalid", kExample, "99999999999999999999999999999\n-2147483649 3\n",
-     kMenu + kInvalid + kMenu + kInvalid + kMenu + kBye, 0},
+    {"ExitAtOnce", onSample("3\n", kMenu + kBye)},
+    {"ListingThenExitOnTwoLines", onSample("1\n3\n", kMenu + kSampleListing + kMenu + kBye)},
+    {"ListingThenExitOnOneLine", onSample("1 3", kMenu + kSampleListing + kMenu + kBye)},
+    {"ListingTwiceIsTheSame",
+     onSample("1\n1\n3\n", kMenu + kSampleListing + kMenu + kSampleListing + kMenu + kBye)},
+    {"RouteQueryUnderOptionTwo",
+     onSample("2\n3\n", kMenu + kSampleStations + kAskSource + kAskDestination + kBye)},
+    {"OtherNumbersAreInvalid", onSample("0\n4\n-1\n3\n", kMenu + kInvalid + kMenu + kInvalid +
+                                                             kMenu + kInvalid + kMenu + kBye)},
+    {"EndOfInputAtOnce", onSample("", kMenu + kBye)},
+    {"EndOfInputAfterListing", onSample("1\n", kMenu + kSampleListing + kMenu + kBye)},
+    {"EndOfInputAfterSign", onSample("-", kMenu + kInvalid + kMenu + kBye)},
+    {"OutOfRangeIsInvalid", onSample("99999999999999999999999999999\n-2147483649 3\n",
+                                     kMenu + kInvalid + kMenu + kInvalid + kMenu + kBye)},
     // The rest of a line that is no number is dropped: its 1 and 3 are never read.
-    {"NonNumberDropsTheRestOfItsLine", kExample, "x1 3\n+\n--5\n3\n",
-     kMenu + kInvalid + kMenu + kInvalid + kMenu + kInvalid + kMenu + kBye, 0},
+    {"NonNumberDropsTheRestOfItsLine",
+     onSample("x1 3\n+\n--5\n3\n",
+              kMenu + kInvalid + kMenu + kInvalid + kMenu + kInvalid + kMenu + kBye)},
 
     // ---- File errors, and their order ----
-    {"NoArguments", {}, "3\n", kCantRead, 1},
-    {"OneArgument", {fixturePath("example_out.txt")}, "3\n", kCantRead, 1},
-    {"MissingOutboundFile", files("no_such_file.txt", "example_ret.txt"), "3\n", kCantRead, 1},
-    {"MissingReturnFile", files("example_out.txt", "no_such_file.txt"), "3\n", kCantRead, 1},
-    {"DirectoryAsOutbound", files(".", "example_ret.txt"), "3\n", kCantRead, 1},
-    {"DirectoryAsReturn", files("example_out.txt", "."), "3\n", kCantRead, 1},
-    {"HundredBusesWork", files("buses_100_out.txt", "one_ret.txt"), "1\n3\n",
-     kMenu + hundredBusesListing() + kMenu + kBye, 0},
-    {"TooManyBuses", files("buses_101_out.txt", "one_ret.txt"), "3\n", kTooManyBuses, 1},
-    {"TooFewReturnLines", files("example_out.txt", "too_few_ret.txt"), "3\n", kTooFewReturnLines,
-     1},
-    {"EmptyLineEndsTheReturnFile", files("example_out.txt", "early_empty_ret.txt"), "3\n",
-     kTooFewReturnLines, 1},
-    {"EmptyReturnFileForRouteLines", files("example_out.txt", "empty.txt"), "3\n",
-     kTooFewReturnLines, 1},
-    {"UnreadableBeforeTooManyBuses", files("buses_101_out.txt", "."), "3\n", kCantRead, 1},
-    {"TooManyBusesBeforeTooFewReturnLines", files("buses_101_out.txt", "empty.txt"), "3\n",
-     kTooManyBuses, 1},
+    {"NoArguments", {kOmitted, kOmitted, "3\n", kCantRead, 1}},
+    {"OneArgument", {kOutbound, kOmitted, "3\n", kCantRead, 1}},
+    {"MissingOutboundFile", {kMissing, kReturn, "3\n", kCantRead, 1}},
+    {"MissingReturnFile", {kOutbound, kMissing, "3\n", kCantRead, 1}},
+    {"TooFewReturnLines",
+     {kOutbound, file("Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\n"), "3\n",
+      kTooFewReturnLines, 1}},
+    {"EmptyLineEndsTheReturnFile",
+     {kOutbound,
+      file("Bus A\nHarbour - Market - North Gate\n\nBus B\nAirport - Harbour\nAirport-Market\n"),
+      "3\n", kTooFewReturnLines, 1}},
+    {"EmptyReturnFileForRouteLines", {kOutbound, kEmpty, "3\n", kTooFewReturnLines, 1}},
 
     // ---- The route file format ----
     // The return file's first line is dropped even as a route line; matching is by position;
     // the extra return line is ignored.
-    {"ReturnLinesMatchByPosition", files("example_out.txt", "shifted_ret.txt"), "1\n3\n",
-     kMenu + kExampleListing + kMenu + kBye, 0},
-    {"CrlfKeepsCarriageReturns", files("crlf_out.txt", "crlf_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus A\r") + pair("A - B\r", "B - A\r") + bus("Bus B\r") +
-         pair("B - C\r", "C - B\r") + "1 - Bus A\r\n2 - Bus B\r\n" + kMenu + kBye,
-     0},
-    {"BlankOnlyLineNamesABus", files("blank_out.txt", "blank_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus A") + pair("A - B", "B - A") + bus("   ") + pair("C - D", "D - C") +
-         "1 - Bus A\n2 -    \n" + kMenu + kBye,
-     0},
-    {"EarlyEmptyLineEndsTheFile", files("early_empty_out.txt", "one_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus A") + pair("A - B", "B - A") + "1 - Bus A\n" + kMenu + kBye, 0},
-    {"TwoNameLinesInARow", files("two_names_out.txt", "one_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus A") + bus("Bus B") + pair("A - B", "B - A") + "1 - Bus A\n2 - Bus B\n" +
-         kMenu + kBye,
-     0},
-    {"HyphenInTheFirstLineNamesBusZero", files("hyphen_first_out.txt", "hyphen_first_ret.txt"),
-     "1\n3\n", kMenu + bus("Night-Owl") + pair("A - B", "B - A") + "1 - Night-Owl\n" + kMenu + kBye,
-     0},
-    {"LastLineWithoutLineFeed", files("no_final_lf_out.txt", "no_final_lf_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus A") + pair("A - B", "B - A") + "1 - Bus A\n" + kMenu + kBye, 0},
-    {"EmptyOutboundFile", files("empty.txt", "empty.txt"), "1\n3\n",
-     kMenu + bus("") + "1 - \n" + kMenu + kBye, 0},
-    {"OutboundBeginsWithEmptyLine", files("begins_empty_out.txt", "one_ret.txt"), "1\n3\n",
-     kMenu + bus("") + "1 - \n" + kMenu + kBye, 0},
+    {"ReturnLinesMatchByPosition",
+     {kOutbound,
+      file("Harbour - North Gate\nHarbour - Market - North Gate\nAirport - Harbour\nBus B\n"
+           "Bus C\nAirport-Market\nAirport - Nowhere\n"),
+      "1\n3\n", kMenu + kSampleListing + kMenu + kBye, 0}},
+    {"CrlfKeepsCarriageReturns",
+     {file("Bus A\r\nA - B\r\nBus B\r\nB - C\r\n"), file("Bus A\r\nB - A\r\nBus B\r\nC - B\r\n"),
+      "1\n3\n",
+      kMenu + bus("Bus A\r") + pair("A - B\r", "B - A\r") + bus("Bus B\r") +
+          pair("B - C\r", "C - B\r") + "1 - Bus A\r\n2 - Bus B\r\n" + kMenu + kBye,
+      0}},
+    {"BlankOnlyLineNamesABus",
+     {file("Bus A\nA - B\n   \nC - D\n"), file("Bus A\nB - A\n   \nD - C\n"), "1\n3\n",
+      kMenu + bus("Bus A") + pair("A - B", "B - A") + bus("   ") + pair("C - D", "D - C") +
+          "1 - Bus A\n2 -    \n" + kMenu + kBye,
+      0}},
+    {"EarlyEmptyLineEndsTheFile",
+     {file("Bus A\nA - B\n\nBus B\nC - D\n"), kOneReturnPair, "1\n3\n",
+      kMenu + bus("Bus A") + pair("A - B", "B - A") + "1 - Bus A\n" + kMenu + kBye, 0}},
+    {"TwoNameLinesInARow",
+     {file("Bus A\nBus B\nA - B\n"), kOneReturnPair, "1\n3\n",
+      kMenu + bus("Bus A") + bus("Bus B") + pair("A - B", "B - A") + "1 - Bus A\n2 - Bus B\n" +
+          kMenu + kBye,
+      0}},
+    {"HyphenInTheFirstLineNamesBusZero",
+     {file("Night-Owl\nA - B\n"), file("A - B\nB - A\n"), "1\n3\n",
+      kMenu + bus("Night-Owl") + pair("A - B", "B - A") + "1 - Night-Owl\n" + kMenu + kBye, 0}},
+    {"LastLineWithoutLineFeed",
+     {file("Bus A\nA - B"), file("Bus A\nB - A"), "1\n3\n",
+      kMenu + bus("Bus A") + pair("A - B", "B - A") + "1 - Bus A\n" + kMenu + kBye, 0}},
+    {"OutboundBeginsWithEmptyLine",
+     {file("\nBus A\nA - B\n"), kOneReturnPair, "1\n3\n", kMenu + bus("") + "1 - \n" + kMenu + kBye,
+      0}},
     // Text output ends a line at a NUL byte; the line itself is read whole.
-    {"NulByteEndsTheShownText", files("nul_out.txt", "nul_ret.txt"), "1\n3\n",
-     kMenu + bus("Bus") + pair("A - B", "B - A") + "1 - Bus\n" + kMenu + kBye, 0},
+    {"NulByteEndsTheShownText",
+     {file(std::string("Bus\0A\nA - B\0junk\n", 17)), file(std::string("Bus A\nB - A\0junk\n", 17)),
+      "1\n3\n", kMenu + bus("Bus") + pair("A - B", "B - A") + "1 - Bus\n" + kMenu + kBye, 0}},
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) {
@@ -122,12 +117,7 @@ void PrintTo(const RunCase& c, std::ostream* os) {
 class ProgramTest : public testing::TestWithParam<RunCase> {};
 
 TEST_P(ProgramTest, PrintsExactlyAndEndsWithItsStatus) {
-    const RunCase& c = GetParam();
-    ProgramResult r = runBusrouteBinary(c.args, c.input);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.exitStatus, c.status);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.err, "");
+    expectScenario(GetParam().run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ProgramTest, testing::ValuesIn(kRunCases),

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "run_program.hpp"
+#include "route_fixtures.hpp"
+#include "sample_network.hpp"
 
 // Shown by name in failure messages.
 void PrintTo(ReadResult r, std::ostream* os) {
@@ -43,10 +44,8 @@ bool storedAs(const char* line, const std::string& expected) {
     return std::memcmp(line, expected.c_str(), expected.size() + 1) == 0;
 }
 
-const std::string kOutbound =
-    "Bus A\nNorth Gate - Market - Harbour\nBus B\nHarbour - Airport\nMarket-Airport\n";
-const std::string kReturn =
-    "Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\nAirport-Market\n";
+const std::string& kOutbound = kSampleOutbound;
+const std::string& kReturn = kSampleReturn;
 
 class RouteTablesTest : public testing::Test {
 protected:
@@ -96,7 +95,9 @@ TEST_F(RouteTablesTest, NoFirstLineGivesOneBusWithTheEmptyName) {
 }
 
 TEST_F(RouteTablesTest, DirectoryIsUnreadableAndTheTablesStayReleasable) {
-    std::FILE* dir = std::fopen(fixturePath(".").c_str(), "r");
+    FixtureDir folder;
+    ASSERT_FALSE(folder.path.empty());
+    std::FILE* dir = std::fopen(folder.path.c_str(), "r");
     ASSERT_NE(dir, nullptr) << "a directory opens for reading on this platform";
     std::FILE* out = streamOf(kOutbound);
     EXPECT_EQ(readFile(out, dir), ReadResult::Unreadable);

@@ -3,16 +3,17 @@
 #include "app/route_query.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "end_to_end.hpp"
 #include "network/bus_table.hpp"
 #include "program_texts.hpp"
 #include "run_program.hpp"
+#include "sample_network.hpp"
 
 namespace {
 
@@ -21,10 +22,7 @@ struct Network {
     std::string back;
 };
 
-const Network kSample = {
-    "Bus A\nNorth Gate - Market - Harbour\nBus B\nHarbour - Airport\nMarket-Airport\n",
-    "Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\nAirport-Market\n"};
-const std::string kSampleStations = "0 - North Gate\n1 - Market\n2 - Harbour\n3 - Airport\n";
+const Network kSample = {kSampleOutbound, kSampleReturn};
 
 // One route pair whose return line starts elsewhere: A, B, C, D one way only.
 const Network kDirected = {"Bus\nA - B\n", "Bus\nC - D\n"};
@@ -154,30 +152,11 @@ void PrintTo(const QueryCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string writeFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return "";
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
-
 class QueryDialogueTest : public testing::TestWithParam<QueryCase> {};
 
 TEST_P(QueryDialogueTest, PrintsExactly) {
     const QueryCase& c = GetParam();
-    // Cases may run in parallel, from more than one build.
-    const std::string stem = testing::TempDir() + "busroute_query_" + std::to_string(getpid());
-    const std::string outbound = writeFile(stem + "_out.txt", c.network.outbound);
-    const std::string back = writeFile(stem + "_ret.txt", c.network.back);
-    ASSERT_FALSE(outbound.empty() || back.empty());
-    ProgramResult r = runBusrouteBinary({outbound, back}, c.input);
-    std::remove(outbound.c_str());
-    std::remove(back.c_str());
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.err, "");
+    expectScenario({file(c.network.outbound), file(c.network.back), c.input, c.out, 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, QueryDialogueTest, testing::ValuesIn(kQueryCases),
@@ -211,7 +190,6 @@ struct Model {
     Jrb* table = createBusTable();
     char nameA[2] = "A";
     char nameB[2] = "B";
-    char label[2] = "1";  // the code of bus 0
 
     Model() {
         char busName[] = "Bus";
@@ -238,60 +216,61 @@ Printed printRoute(Model& m, std::vector<int> path) {
     return {complete, testing::internal::GetCapturedStdout()};
 }
 
-TEST(PrintPath, PrintsAWholeRoute) {
-    Model m;
-    addVertex(m.g, 0, m.nameA);
-    addVertex(m.g, 1, m.nameB);
-    addEdge(m.g, 0, 1, m.label);
-    Printed p = printRoute(m, {1, 0});
-    EXPECT_TRUE(p.complete);
-    EXPECT_EQ(p.out, "A (Bus) --> B\n");
+// A model of stations 0 and 1 and the hop between them, some of it left out, and the route
+// 0 to 1 as printPath receives it (destination first).
+struct PrintPathCase {
+    const char* name;
+    bool nameA;       // station 0 is named A
+    bool nameB;       // station 1 is named B
+    const char* hop;  // the label of the hop from 0 to 1, or none; "1" is bus 0's code
+    std::vector<int> path;
+    bool complete;
+    std::string out;
+};
+
+void PrintTo(const PrintPathCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST(PrintPath, PrintsNothingForAnEmptyRoute) {
+const PrintPathCase kPrintPathCases[] = {
+    {"PrintsAWholeRoute", true, true, "1", {1, 0}, true, "A (Bus) --> B\n"},
+    {"PrintsNothingForAnEmptyRoute", false, false, nullptr, {}, true, ""},
+    {"StopsAtAStationWithoutName",
+     false,
+     true,
+     "1",
+     {1, 0},
+     false,
+     "station1 at printPath is null\n"},
+    {"StopsAtADestinationWithoutName",
+     true,
+     false,
+     "1",
+     {1, 0},
+     false,
+     "A (Bus) --> station1 at printPath is null\n"},
+    {"StopsAtAHopWithoutLabel", true, true, nullptr, {1, 0}, false, "Edge value is null\n"},
+    {"StopsAtALabelTheBusTableLacks", true, true, "7", {1, 0}, false, "Edge value is null\n"},
+};
+
+class PrintPathTest : public testing::TestWithParam<PrintPathCase> {};
+
+TEST_P(PrintPathTest, PrintsOrStops) {
+    const PrintPathCase& c = GetParam();
     Model m;
-    Printed p = printRoute(m, {});
-    EXPECT_TRUE(p.complete);
-    EXPECT_EQ(p.out, "");
+    std::string label = c.hop != nullptr ? c.hop : "";
+    if (c.nameA) addVertex(m.g, 0, m.nameA);
+    if (c.nameB) addVertex(m.g, 1, m.nameB);
+    if (c.hop != nullptr) addEdge(m.g, 0, 1, label.data());
+    Printed p = printRoute(m, c.path);
+    EXPECT_EQ(p.complete, c.complete);
+    EXPECT_EQ(p.out, c.out);
 }
 
-TEST(PrintPath, StopsAtAStationWithoutName) {
-    Model m;
-    addVertex(m.g, 1, m.nameB);
-    addEdge(m.g, 0, 1, m.label);
-    Printed p = printRoute(m, {1, 0});
-    EXPECT_FALSE(p.complete);
-    EXPECT_EQ(p.out, "station1 at printPath is null\n");
-}
-
-TEST(PrintPath, StopsAtADestinationWithoutName) {
-    Model m;
-    addVertex(m.g, 0, m.nameA);
-    addEdge(m.g, 0, 1, m.label);
-    Printed p = printRoute(m, {1, 0});
-    EXPECT_FALSE(p.complete);
-    EXPECT_EQ(p.out, "A (Bus) --> station1 at printPath is null\n");
-}
-
-TEST(PrintPath, StopsAtAHopWithoutLabel) {
-    Model m;
-    addVertex(m.g, 0, m.nameA);
-    addVertex(m.g, 1, m.nameB);
-    Printed p = printRoute(m, {1, 0});
-    EXPECT_FALSE(p.complete);
-    EXPECT_EQ(p.out, "Edge value is null\n");
-}
-
-TEST(PrintPath, StopsAtALabelTheBusTableLacks) {
-    Model m;
-    char unknown[] = "7";
-    addVertex(m.g, 0, m.nameA);
-    addVertex(m.g, 1, m.nameB);
-    addEdge(m.g, 0, 1, unknown);
-    Printed p = printRoute(m, {1, 0});
-    EXPECT_FALSE(p.complete);
-    EXPECT_EQ(p.out, "Edge value is null\n");
-}
+INSTANTIATE_TEST_SUITE_P(PrintPath, PrintPathTest, testing::ValuesIn(kPrintPathCases),
+                         [](const testing::TestParamInfo<PrintPathCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The dialogue hands a guard stop up instead of going back to the menu.
 TEST(RouteQuery, ReportsAGuardStop) {

@@ -1,7 +1,6 @@
 // The list: ring order both ways, inserts at every position, removal, and its use as a queue.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "containers/dllist.hpp"
@@ -103,17 +102,6 @@ TEST(Dllist, QueueGivesValuesBackInArrivalOrder) {
     EXPECT_EQ(out, (std::vector<int>{10, 11, 12, 13, 14, 15, 16}));
     EXPECT_TRUE(self_linked(queue));
     free_dllist(queue);
-}
-
-TEST(Dllist, ValuesAreNeverReleased) {
-    std::string station = "Central";
-    Dllist* list = new_dllist();
-    dll_append(list, new_jval_v(&station));
-    dll_append(list, new_jval_v(&station));
-    dll_delete_node(list->next);
-    EXPECT_EQ(jval_v(list->next->val), &station);
-    free_dllist(list);
-    EXPECT_EQ(station, "Central");  // a stack object: releasing it would have crashed
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "jrb_test_util.hpp"
 
@@ -109,37 +110,57 @@ TEST(JrbFault, FreeTreeRefusesANonHead) {
 
 // The remaining messages report a tree broken before the deletion. Each case damages one
 // colour of a valid tree in the dying child only, then deletes an entry whose repair meets it.
+struct DamageCase {
+    const char* name;
+    std::vector<int> keys;  // inserted in order
+    int damaged;            // the entry whose parent gap is recoloured
+    unsigned char red;      // the colour it is given
+    int deleted;            // the entry deleted next
+    const char* message;    // all of standard error, as a pattern
+};
 
-TEST(JrbFault, BlackInternalSiblingIsReported) {
-    Jrb* tree = int_tree({1, 2, 3, 4, 5});  // B2|3(B1|2(1,2),B3|4(3,r4|5(4,5)))
-    auto damage_and_delete = [tree] {
-        jrb_find_int(tree, 4)->parent->red = 0;  // the gap 4|5
-        delete_int(tree, 3);
+std::ostream& operator<<(std::ostream& os, const DamageCase& c) {
+    return os << c.name;
+}
+
+class JrbDamagedDelete : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(JrbDamagedDelete, IsReported) {
+    const DamageCase& c = GetParam();
+    Jrb* tree = int_tree(c.keys);
+    auto damage_and_delete = [tree, &c] {
+        jrb_find_int(tree, c.damaged)->parent->red = c.red;
+        delete_int(tree, c.deleted);
     };
-    EXPECT_EXIT(damage_and_delete(), kExitOne, "^DELETION PROB -- sib is black, internal\n$");
+    EXPECT_EXIT(damage_and_delete(), kExitOne, c.message);
     jrb_free_tree(tree);
 }
 
-TEST(JrbFault, EntrySiblingOfTheShortNodeIsReported) {
-    Jrb* tree = int_tree({1, 2, 3});  // B1|2(1,r2|3(2,3))
-    auto damage_and_delete = [tree] {
-        jrb_find_int(tree, 2)->parent->red = 0;  // the gap 2|3
-        delete_int(tree, 2);
-    };
-    EXPECT_EXIT(damage_and_delete(), kExitOne, "^DELETION ERROR: sibling not internal\n$");
-    jrb_free_tree(tree);
-}
-
-TEST(JrbFault, RedSiblingWithBlackChildrenIsReported) {
-    // B2|3(B1|2(1,2),r4|5(B3|4(3,4),B5|6(5,r6|7(6,7)))): deleting 1 rotates the red gap 4|5
-    // up, and the gap 3|4 becomes the sibling of the short node.
-    Jrb* tree = int_tree({1, 2, 3, 4, 5, 6, 7});
-    auto damage_and_delete = [tree] {
-        jrb_find_int(tree, 3)->parent->red = 1;  // the gap 3|4
-        delete_int(tree, 1);
-    };
-    EXPECT_EXIT(damage_and_delete(), kExitOne, "^DELETION ERROR: 2\\.3c not quite right\n$");
-    jrb_free_tree(tree);
-}
+INSTANTIATE_TEST_SUITE_P(
+    DeletionRepairs, JrbDamagedDelete,
+    testing::Values(
+        // B2|3(B1|2(1,2),B3|4(3,r4|5(4,5))): the gap 4|5 turned black.
+        DamageCase{"BlackInternalSibling",
+                   {1, 2, 3, 4, 5},
+                   4,
+                   0,
+                   3,
+                   "^DELETION PROB -- sib is black, internal\n$"},
+        // B1|2(1,r2|3(2,3)): the gap 2|3 turned black.
+        DamageCase{"EntrySiblingOfTheShortNode",
+                   {1, 2, 3},
+                   2,
+                   0,
+                   2,
+                   "^DELETION ERROR: sibling not internal\n$"},
+        // B2|3(B1|2(1,2),r4|5(B3|4(3,4),B5|6(5,r6|7(6,7)))): deleting 1 rotates the red gap 4|5
+        // up, and the gap 3|4, turned red, becomes the sibling of the short node.
+        DamageCase{"RedSiblingWithBlackChildren",
+                   {1, 2, 3, 4, 5, 6, 7},
+                   3,
+                   1,
+                   1,
+                   "^DELETION ERROR: 2\\.3c not quite right\n$"}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Helpers shared by the tree tests: build int-keyed trees and print their shape.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ inline std::string shape(const Jrb* tree) {
 }
 
 // A tree with the given int keys inserted in order; each value is the key's position.
-inline Jrb* int_tree(std::initializer_list<int> keys) {
+inline Jrb* int_tree(const std::vector<int>& keys) {
     Jrb* tree = make_jrb();
     int position = 0;
     for (int k : keys)

@@ -28,8 +28,5 @@ std::string busroutePath();
 // runProgram on the busroute binary of this build.
 ProgramResult runBusrouteBinary(const std::vector<std::string>& args, const std::string& input);
 
-// The path of a file in the app tests' fixture directory.
-std::string fixturePath(const std::string& name);
-
 // The path of a file of the bundled sample network (data/).
 std::string dataPath(const std::string& name);

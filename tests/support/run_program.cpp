@@ -115,10 +115,6 @@ ProgramResult runBusrouteBinary(const std::vector<std::string>& args, const std:
     return runProgram(busroutePath(), args, input);
 }
 
-std::string fixturePath(const std::string& name) {
-    return std::string(APP_FIXTURE_DIR) + "/" + name;
-}
-
 std::string dataPath(const std::string& name) {
     return std::string(BUSROUTE_DATA_DIR) + "/" + name;
 }

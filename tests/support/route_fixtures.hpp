@@ -1,0 +1,47 @@
+// route_fixtures: the two route files of an end-to-end run, written where the run can find them.
+//
+// Contract: a FixtureDir makes a folder of its own under $TMPDIR (or /tmp) and removes it, with
+// everything in it, when it goes; rows that run in parallel, from more than one build, never
+// share a file. writeFixture puts a fixture at a path and nothing else. runOnRouteFiles does both
+// around one run of the busroute binary of this build. Nothing here needs GoogleTest.
+#pragma once
+
+#include <string>
+
+#include "run_program.hpp"
+
+// What stands at the place of a route file in a run.
+struct FixtureFile {
+    enum class Kind {
+        File,       // a file holding bytes
+        Directory,  // a directory where the file should be
+        Missing,    // a path with nothing at it
+        Omitted,    // no path on the command line at all
+    };
+    Kind kind;
+    std::string bytes;  // the file's contents, byte for byte; empty for every other kind
+};
+
+FixtureFile file(const std::string& bytes);
+extern const FixtureFile kDirectory;
+extern const FixtureFile kMissing;
+extern const FixtureFile kOmitted;
+
+struct FixtureDir {
+    std::string path;  // empty when the folder could not be made
+
+    FixtureDir();
+    ~FixtureDir();
+    FixtureDir(const FixtureDir&) = delete;
+    FixtureDir& operator=(const FixtureDir&) = delete;
+};
+
+// Puts fixture at path (nothing for Missing and Omitted); false when it cannot be made.
+bool writeFixture(const std::string& path, const FixtureFile& fixture);
+
+// Writes outbound and back as "outbound" and "return" into a fresh FixtureDir and runs busroute
+// on their paths, in that order (an omitted one is left off the command line), with input as
+// its standard input. Fixtures that cannot be written show as exitStatus -1, with the reason in
+// err.
+ProgramResult runOnRouteFiles(const FixtureFile& outbound, const FixtureFile& back,
+                              const std::string& input);
