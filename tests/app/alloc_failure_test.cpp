@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "route_fixtures.hpp"
 #include "run_program.hpp"
+#include "sample_network.hpp"
 
 namespace {
 
@@ -24,13 +26,26 @@ const std::string kSession = "1\n2\n0\n3\n2\n2\n0\n3\n";
 // A run that takes longer than this hangs.
 const char* const kTimeLimitSeconds = "60";
 
+// The sample network's two route files, written once for every run.
+struct SampleFiles {
+    FixtureDir dir;
+    std::string outbound = dir.path + "/outbound";
+    std::string back = dir.path + "/return";
+    bool written =
+        writeFixture(outbound, file(kSampleOutbound)) && writeFixture(back, file(kSampleReturn));
+};
+const SampleFiles& sampleFiles() {
+    static const SampleFiles files;
+    return files;
+}
+
 // The session with the k-th allocation failing; 0: none fails.
 ProgramResult runFailingAt(unsigned long k) {
-    return runProgram("/usr/bin/timeout",
-                      {kTimeLimitSeconds, "/usr/bin/env",
-                       "BUSROUTE_FAIL_ALLOC=" + std::to_string(k), BUSROUTE_ALLOC_FAULTS_BINARY,
-                       fixturePath("example_out.txt"), fixturePath("example_ret.txt")},
-                      kSession);
+    return runProgram(
+        "/usr/bin/timeout",
+        {kTimeLimitSeconds, "/usr/bin/env", "BUSROUTE_FAIL_ALLOC=" + std::to_string(k),
+         BUSROUTE_ALLOC_FAULTS_BINARY, sampleFiles().outbound, sampleFiles().back},
+        kSession);
 }
 
 bool sameRun(const ProgramResult& a, const ProgramResult& b) {
