@@ -2,21 +2,21 @@
 // networks, each implementation beside the others in one run, so that every ratio compares
 // figures measured together.
 //
-// Names: <what>/<implementation>/<network>, implementation busroute or baseline.
+// Names: <what>/<implementation>/<network>, implementation busroute or baseline, and for
+// sessions also networkx (bench/networkx_session.py).
 //   startup  loads both files into a network: for busroute createGraph, createBusTable, opening
 //            both files, readFile, copyData, makeBusTable, dataProcess and adjustBusVal; the
 //            release is not timed (the program releases only at exit). Items: station names.
-//   search   answers the network's fixed list of query pairs; busroute makes the distance and
-//            predecessor trees, runs shortestPath, walks the predecessors back into a vector and
-//            releases both trees, as a route query does. Items: queries.
+//   search   answers the network's fixed list of query pairs; busroute through fewestStopsRoute,
+//            the search and walk back that a route query runs. Items: queries.
 //   session  one whole process from exec to exit, its input from a pipe: a route query ("2",
 //            source, destination) per query pair of the network, then "3", output to /dev/null.
 //            Real time.
 //   memory   one process that starts up and reports its peak resident set (counter peak_kib,
 //            the VmHWM of /proc/self/status).
-// Before a network's first search or session is timed, every query's route and both sessions'
-// whole output are checked to be the same for busroute and the baseline; a difference ends the
-// run with status 1.
+// Before a network's first search or session is timed, every query's route is checked to be the
+// same for busroute and the baseline, and the whole output of the three sessions to be the same
+// bytes; a difference ends the run with status 1.
 //
 // The same binary is the memory benchmark's child: bench_network --peak-memory IMPL OUT RET.
 #include <benchmark/benchmark.h>
@@ -41,7 +41,7 @@
 #include "app/network_builder.hpp"
 #include "app/route_files.hpp"
 #include "baseline.hpp"
-#include "bench_networks.hpp"
+#include "bench_inputs.hpp"
 #include "network/bus_table.hpp"
 #include "network/graph.hpp"
 #include "network/path_search.hpp"
@@ -72,23 +72,6 @@ void startBusroute(const BenchNetwork& net, Model& run) {
 void releaseBusroute(Model& run) {
     releaseModel(run);
     freeRouteTables();
-}
-
-// The route as a route query finds it: destination first; empty when there is none.
-void busrouteRoute(Graph g, int from, int to, std::vector<int>& route) {
-    route.clear();
-    Jrb* distance = make_jrb();
-    Jrb* predecessor = make_jrb();
-    if (shortestPath(g, from, to, distance, predecessor) != 0) {
-        for (int current = to;;) {
-            route.push_back(current);
-            int before = jval_i(jrb_find_int(predecessor, current)->val);
-            if (before == current) break;
-            current = before;
-        }
-    }
-    jrb_free_tree(distance);
-    jrb_free_tree(predecessor);
 }
 
 // ---- Start-up and search -------------------------------------------------------------------
@@ -127,7 +110,7 @@ void searchBusroute(benchmark::State& state, const BenchNetwork& net) {
     std::vector<int> route;
     for (auto _ : state) {
         for (auto [from, to] : net.queries) {
-            busrouteRoute(run.graph, from, to, route);
+            fewestStopsRoute(run.graph, from, to, route);
             benchmark::DoNotOptimize(route.data());
         }
     }
@@ -161,7 +144,7 @@ void checkRoutes(const BenchNetwork& net) {
     BaselineNetwork loaded = loadBaseline(net.outboundPath, net.returnPath);
     std::vector<int> ours;
     for (auto [from, to] : net.queries) {
-        busrouteRoute(run.graph, from, to, ours);
+        fewestStopsRoute(run.graph, from, to, ours);
         std::reverse(ours.begin(), ours.end());
         if (ours != baselineRoute(loaded, from, to)) {
             fail("routes differ on " + net.label + " from " + std::to_string(from) + " to " +
@@ -223,6 +206,7 @@ std::string sessionInput(const BenchNetwork& net) {
 
 const std::string kBusroute = BUSROUTE_PROGRAM;
 const std::string kBaselineSession = BASELINE_SESSION_PROGRAM;
+const std::string kNetworkxSession = NETWORKX_SESSION_PROGRAM;
 
 void checkSessions(const BenchNetwork& net);
 
@@ -236,7 +220,7 @@ void session(benchmark::State& state, const std::string& program, const BenchNet
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(net.queries.size()));
 }
 
-// Both print the same bytes for the whole session. Checked once per network.
+// All three print the same bytes for the whole session. Checked once per network.
 void checkSessions(const BenchNetwork& net) {
     static std::vector<std::string> checked;
     if (std::find(checked.begin(), checked.end(), net.label) != checked.end()) return;
@@ -245,11 +229,15 @@ void checkSessions(const BenchNetwork& net) {
     std::vector<std::string> args{net.outboundPath, net.returnPath};
     std::string oursPath = net.outboundPath + ".busroute_session";
     std::string theirsPath = net.outboundPath + ".baseline_session";
+    std::string scriptPath = net.outboundPath + ".networkx_session";
     if (runProcess(kBusroute, args, input, oursPath) != 0) fail("busroute session failed");
     if (runProcess(kBaselineSession, args, input, theirsPath) != 0) fail("baseline failed");
+    if (runProcess(kNetworkxSession, args, input, scriptPath) != 0) fail("networkx script failed");
     std::string ours = readAll(oursPath);
-    std::string theirs = readAll(theirsPath);
-    if (ours != theirs || ours.empty()) fail("session outputs differ on " + net.label);
+    if (ours != readAll(theirsPath) || ours.empty())
+        fail("busroute's and the baseline's sessions differ on " + net.label);
+    if (ours != readAll(scriptPath))
+        fail("busroute's and the networkx script's sessions differ on " + net.label);
 }
 
 // ---- Peak memory ---------------------------------------------------------------------------
@@ -319,6 +307,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("session/baseline/" + n).c_str(), session, kBaselineSession,
+                                     net)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("session/networkx/" + n).c_str(), session, kNetworkxSession,
                                      net)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

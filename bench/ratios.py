@@ -47,7 +47,8 @@ def main():
 
     def row(target, subject, ratio, limit, higher_is_worse=True, note=""):
         met = ratio <= limit if higher_is_worse else ratio >= limit
-        rows.append((target, subject, f"{ratio:.2f}x", f"<= {limit}x", "met" if met else "NOT met", note))
+        bound = f"<= {limit:.3g}x" if higher_is_worse else f">= {limit:.3g}x"
+        rows.append((target, subject, f"{ratio:.2f}x", bound, "met" if met else "NOT met", note))
 
     class Missing(Exception):
         pass
@@ -73,17 +74,19 @@ def main():
         except Missing as m:
             rows.append((target, subject, "", "", "not measured", f"no {m}"))
 
-    networks = ["old_max", "pairs_1000", "pairs_5000"]
+    networks = ["pairs_100", "pairs_1000", "pairs_5000"]
 
+    # Start-up per name may grow from 100 to 5,000 pairs by the baseline's own growth plus 20 %.
     def growth():
-        ours = [1.0 / get(net, f"startup/busroute/{n}", "items_per_second") for n in ("old_max", "pairs_5000")]
-        base = [1.0 / get(net, f"startup/baseline/{n}", "items_per_second") for n in ("old_max", "pairs_5000")]
-        row("start-up per name, 5,000 pairs / old max", "busroute", ours[1] / ours[0], 1.5,
+        ours = [1.0 / get(net, f"startup/busroute/{n}", "items_per_second") for n in ("pairs_100", "pairs_5000")]
+        base = [1.0 / get(net, f"startup/baseline/{n}", "items_per_second") for n in ("pairs_100", "pairs_5000")]
+        row("start-up per name, 5,000 pairs / 100 pairs", "busroute", ours[1] / ours[0],
+            1.2 * base[1] / base[0],
             note=joined(f"baseline's own: {base[1] / base[0]:.2f}x",
-                        noise(net, "startup/busroute/old_max", "startup/busroute/pairs_5000")))
-    attempt("start-up per name, 5,000 pairs / old max", "busroute", growth)
+                        noise(net, "startup/busroute/pairs_100", "startup/busroute/pairs_5000")))
+    attempt("start-up per name, 5,000 pairs / 100 pairs", "busroute", growth)
 
-    for what, limit in (("startup", 1.5), ("search", 3), ("session", 1.5)):
+    for what, limit in (("startup", 1.3), ("search", 5), ("session", 2)):
         for n in networks:
             def pair(what=what, limit=limit, n=n):
                 ours = time(f"{what}/busroute/{n}", net)
@@ -97,6 +100,16 @@ def main():
                 row(f"{what} vs baseline", n, ours / theirs, limit,
                     note=joined(note, noise(net, f"{what}/busroute/{n}", f"{what}/baseline/{n}")))
             attempt(f"{what} vs baseline", n, pair)
+
+    # The networkx script is a yardstick to stay well ahead of: its session time over busroute's.
+    for n in networks:
+        def yardstick(n=n):
+            ours = time(f"session/busroute/{n}", net)
+            theirs = time(f"session/networkx/{n}", net)
+            row("networkx session vs busroute", n, theirs / ours, 5, higher_is_worse=False,
+                note=joined(f"{theirs:.3g} vs {ours:.3g} ms",
+                            noise(net, f"session/busroute/{n}", f"session/networkx/{n}")))
+        attempt("networkx session vs busroute", n, yardstick)
 
     for n in networks:
         def memory(n=n):

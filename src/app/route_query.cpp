@@ -100,28 +100,15 @@ void printVertices(Graph g) {
 
 void printShortestPath(Graph g, int source, int destination, int& pathCount,
                        std::vector<int>& path) {
-    Jrb* distance = make_jrb();
-    Jrb* predecessor = make_jrb();
-    path.clear();
-    pathCount = 0;
-    if (shortestPath(g, source, destination, distance, predecessor) == 0) {
+    fewestStopsRoute(g, source, destination, path);
+    pathCount = static_cast<int>(path.size());
+    if (pathCount == 0) {
         std::puts("\nGiven source and destination are not connected");
-    } else {
-        // The source is its own predecessor, which ends the walk back.
-        int current = destination;
-        for (;;) {
-            path.push_back(current);
-            int before = jval_i(jrb_find_int(predecessor, current)->val);
-            if (before == current) break;
-            current = before;
-        }
-        pathCount = static_cast<int>(path.size());
-        for (int i = pathCount - 1; i >= 0; --i)
-            std::printf("%d ", path[i]);
-        std::putchar('\n');
+        return;
     }
-    jrb_free_tree(distance);
-    jrb_free_tree(predecessor);
+    for (int i = pathCount - 1; i >= 0; --i)
+        std::printf("%d ", path[i]);
+    std::putchar('\n');
 }
 
 bool printPath(Graph g, Jrb* table, int& pathCount, const std::vector<int>& path) {

@@ -1,3 +1,4 @@
+// path_search: the fewest-stops route between two stations, by breadth-first search.
 #include "network/path_search.hpp"
 
 #include <vector>
@@ -58,4 +59,20 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
     jrb_free_tree(visited);
     free_dllist(queue);
     return found;
+}
+
+void fewestStopsRoute(Graph g, int source, int target, std::vector<int>& route) {
+    route.clear();
+    Jrb* distance = make_jrb();
+    Jrb* predecessor = make_jrb();
+    if (shortestPath(g, source, target, distance, predecessor) != 0) {
+        for (int current = target;;) {
+            route.push_back(current);
+            int before = jval_i(jrb_find_int(predecessor, current)->val);
+            if (before == current) break;
+            current = before;
+        }
+    }
+    jrb_free_tree(distance);
+    jrb_free_tree(predecessor);
 }

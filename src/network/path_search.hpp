@@ -10,8 +10,17 @@
 // target are stations and differ (with source == target nothing is ever found).
 #pragma once
 
+#include <vector>
+
 #include "containers/jrb.hpp"
 #include "network/graph.hpp"
 
 // 1 when the target was discovered, 0 when it cannot be reached from the source.
 int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecessor);
+
+// The fewest-stops route as a route query keeps it: shortestPath on two fresh trees, then the
+// walk back through the predecessor tree from the target to the source, which is its own
+// predecessor. route receives the ids target first and source last; it is left empty when the
+// target cannot be reached. Both trees are released before it returns. Preconditions as for
+// shortestPath.
+void fewestStopsRoute(Graph g, int source, int target, std::vector<int>& route);

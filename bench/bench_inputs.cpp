@@ -1,5 +1,5 @@
-// bench_networks: the generated networks shared by the start-up and search benchmarks.
-#include "bench_networks.hpp"
+// bench_inputs: the generated networks shared by the start-up and search benchmarks.
+#include "bench_inputs.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "baseline.hpp"
-#include "network_gen.hpp"
+#include "route_generator.hpp"
 
 namespace {
 
@@ -57,7 +57,7 @@ const std::vector<BenchNetwork>& prepareBenchNetworks() {
         int pairs;
         int queries;
     };
-    const Size sizes[] = {{"old_max", 100, kBenchQueries},
+    const Size sizes[] = {{"pairs_100", 100, kBenchQueries},
                           {"pairs_1000", 1000, kBenchQueries},
                           {"pairs_5000", 5000, kBenchQueriesLargest}};
     for (auto [label, pairs, queries] : sizes) {

@@ -1,5 +1,5 @@
-// network_gen: a seeded generator of realistic route files for the benchmarks.
-#include "network_gen.hpp"
+// route_generator: a seeded generator of realistic route files for the benchmarks.
+#include "route_generator.hpp"
 
 #include <algorithm>
 #include <cstdint>

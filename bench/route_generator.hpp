@@ -1,4 +1,4 @@
-// network_gen: a seeded generator of realistic route files for the benchmarks.
+// route_generator: a seeded generator of realistic route files for the benchmarks.
 //
 // Contract: generateNetwork writes the text of an outbound route file and of its return file
 // for the given number of route pairs; the same pair count and seed always give the same bytes,

@@ -1,4 +1,4 @@
-// bench_networks: the three generated networks that the start-up and search benchmarks share.
+// bench_inputs: the three generated networks that the start-up and search benchmarks share.
 //
 // Contract: prepareBenchNetworks generates the networks once (fixed seed, so every run
 // measures the same files), writes them into a fresh private directory under the system's
@@ -17,7 +17,7 @@
 #include <vector>
 
 struct BenchNetwork {
-    std::string label;         // "old_max", "pairs_1000", "pairs_5000"
+    std::string label;         // "pairs_100", "pairs_1000", "pairs_5000"
     int routePairs;            // as given to generateNetwork
     std::string outboundPath;  // the generated files
     std::string returnPath;
@@ -26,10 +26,10 @@ struct BenchNetwork {
     std::vector<std::pair<int, int>> queries;  // (from, to), from != to, both stations
 };
 
-// The old maximum (100 buses, 100 route pairs), 1,000 and 5,000 route pairs.
+// The 100 pairsimum (100 buses, 100 route pairs), 1,000 and 5,000 route pairs.
 const std::vector<BenchNetwork>& prepareBenchNetworks();
 void removeBenchNetworks();
 
 constexpr unsigned kBenchSeed = 2024;
-constexpr int kBenchQueries = 200;        // old maximum and 1,000 pairs
+constexpr int kBenchQueries = 200;        // 100 pairsimum and 1,000 pairs
 constexpr int kBenchQueriesLargest = 20;  // 5,000 pairs

@@ -1,6 +1,6 @@
-// gen_network: writes a generated pair of route files and prints what they hold.
+// write_network: writes a generated pair of route files and prints what they hold.
 //
-//     gen_network PAIRS SEED OUT_FILE RETURN_FILE
+//     write_network PAIRS SEED OUT_FILE RETURN_FILE
 //
 // The figures come from loading the written files with the plain baseline, so they count what
 // a reader of the files sees. Exit status 0 on success, 1 when a file cannot be written, 2 on
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "baseline.hpp"
-#include "network_gen.hpp"
+#include "route_generator.hpp"
 
 namespace {
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     if (argc != 5 || !parseNumber(argv[1], 1, 1000000, pairs) ||
         !parseNumber(argv[2], 0, 4294967295L, seed)) {
         std::fprintf(stderr,
-                     "usage: gen_network PAIRS SEED OUT_FILE RETURN_FILE\n"
+                     "usage: write_network PAIRS SEED OUT_FILE RETURN_FILE\n"
                      "  PAIRS: route pairs, 1 to 1000000; SEED: 0 to 4294967295\n");
         return 2;
     }
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     generateNetwork(static_cast<int>(pairs), static_cast<unsigned>(seed), outbound, ret);
     for (const char* path : {argv[3], argv[4]}) {
         if (!writeFile(path, path == argv[3] ? outbound : ret)) {
-            std::fprintf(stderr, "gen_network: cannot write %s\n", path);
+            std::fprintf(stderr, "write_network: cannot write %s\n", path);
             return 1;
         }
     }
