@@ -14,7 +14,9 @@ bool isDigit(int c) {
 }  // namespace
 
 NumberRead readNumber(std::FILE* in) {
-    std::fflush(stdout);
+    // A prompt that nobody can see asks for nothing: an endless input would otherwise keep
+    // the menu going long after its output is gone.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return {NumberStatus::OutputLost, 0};
     int c = std::getc(in);
     while (isSpace(c))
         c = std::getc(in);

@@ -7,7 +7,9 @@
 // the line. Every input gives a defined result; nothing here has undefined behaviour on any
 // byte sequence. White space is that of the POSIX locale (bytes 0x09 to 0x0D and 0x20).
 // Standard output is flushed before any byte is read, so a prompt printed just before is
-// visible when the program waits. A read error counts as the end of the input.
+// visible when the program waits; when standard output can no longer be written (the flush
+// fails, or an earlier write left its error flag set), nothing is read. A read error counts as
+// the end of the input.
 #pragma once
 
 #include <cstdio>
@@ -17,6 +19,7 @@ enum class NumberStatus {
     NotNumber,   // no digit where the number should start; the offending byte is left unread
     OutOfRange,  // a number that does not fit an int; all of its digits are consumed
     EndOfInput,  // the input ended before any byte other than white space
+    OutputLost,  // standard output cannot be written; nothing was read
 };
 
 struct NumberRead {

@@ -1,12 +1,18 @@
 // program: start-up, the menu loop and the release of one run.
 #include "app/program.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "app/console_input.hpp"
 #include "app/network_builder.hpp"
 #include "app/route_files.hpp"
 #include "app/route_query.hpp"
+#include "app/text_output.hpp"
 #include "network/bus_table.hpp"
 #include "network/graph.hpp"
 
@@ -20,22 +26,91 @@ struct Run {
     int pathCount;
 };
 
+// ---- The command line ----------------------------------------------------------------------
+const char kUsage[] = "usage: busroute OUTBOUND_FILE RETURN_FILE\n";
+
+const char kHelp[] =
+    "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
+    "       busroute --help | --version\n"
+    "\n"
+    "Answers route questions about a city's bus network. OUTBOUND_FILE lists every bus and\n"
+    "its routes, RETURN_FILE the same routes in the return direction; busroute(1) describes\n"
+    "their format. A numbered menu on standard input then lists every bus with its routes, or\n"
+    "finds the route with the fewest stops between two stations.\n"
+    "\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the name and version and exit\n";
+
+enum class Request { Run, Help, Version };
+
+// Only a lone argument can ask for help or the version; any other argument is a path.
+Request requestOf(int argc, char** argv) {
+    if (argc != 2) return Request::Run;
+    std::string_view argument = argv[1];
+    if (argument == "--help" || argument == "-h") return Request::Help;
+    if (argument == "--version") return Request::Version;
+    return Request::Run;
+}
+
 // ---- Start-up ------------------------------------------------------------------------------
-// Opens and reads both route files into the route tables. Prints the failure message and
-// gives false when the run cannot go on.
+// The dialogue's message on standard output, then the path and the system's reason on
+// standard error.
+void reportUnreadable(const char* path, int error) {
+    std::fputs("Cant read the file\n", stdout);
+    writeTexts(stderr, {"busroute: ", path, ": ", std::strerror(error), "\n"});
+}
+
+// Opens a route file for reading. A directory is refused here, before anything else is
+// opened: reading would only fail later, after the next file was opened (which, for a FIFO,
+// waits for a writer that may never come).
+std::FILE* openRouteFile(const char* path) {
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        reportUnreadable(path, errno);
+        return nullptr;
+    }
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        reportUnreadable(path, EISDIR);
+        return nullptr;
+    }
+    return file;
+}
+
+// Opens and reads both route files into the route tables, the outbound file first, and the
+// return file only once the outbound file has opened. Prints the failure message and gives
+// false when the run cannot go on.
 bool loadRouteFiles(int argc, char** argv) {
-    std::FILE* outbound = argc > 1 ? std::fopen(argv[1], "r") : nullptr;
-    std::FILE* returnFile = argc > 2 ? std::fopen(argv[2], "r") : nullptr;
-    ReadResult result = ReadResult::Unreadable;
-    if (outbound != nullptr && returnFile != nullptr) result = readFile(outbound, returnFile);
-    if (outbound != nullptr) std::fclose(outbound);
-    if (returnFile != nullptr) std::fclose(returnFile);
+    if (argc < 3) {
+        std::fputs("Cant read the file\n", stdout);
+        std::fputs(kUsage, stderr);
+        std::fputs(
+            "busroute: OUTBOUND_FILE lists every bus and its routes, RETURN_FILE the same "
+            "routes in the return direction; busroute(1) describes their format\n",
+            stderr);
+        return false;
+    }
+    std::FILE* outbound = openRouteFile(argv[1]);
+    if (outbound == nullptr) return false;
+    std::FILE* returnFile = openRouteFile(argv[2]);
+    if (returnFile == nullptr) {
+        std::fclose(outbound);
+        return false;
+    }
+    errno = 0;
+    ReadResult result = readFile(outbound, returnFile);
+    // A read error leaves errno as the failed read set it and the error flag on its stream.
+    int error = errno != 0 ? errno : EIO;
+    const char* failed = std::ferror(outbound) ? argv[1] : argv[2];
+    std::fclose(outbound);
+    std::fclose(returnFile);
 
     switch (result) {
         case ReadResult::Ok:
             return true;
         case ReadResult::Unreadable:
-            std::puts("Cant read the file");
+            reportUnreadable(failed, error);
             return false;
         case ReadResult::TooManyBuses:
             std::printf("Too many buses in the route file (at most %d)\n", kMaxBuses);
@@ -58,12 +133,13 @@ void printMenu() {
 
 // Runs until option 3 or the end of the input, which can never bring option 3 and so ends the
 // dialogue the same way. Gives the run's exit status: 0 after "Bye!", 1 after a guard stop of
-// the route output.
+// the route output or once the output cannot be written (the run's last check reports that).
 int runMenu(Run& run) {
     for (;;) {
         printMenu();
         NumberRead choice = readNumber(run.input);
         if (choice.status == NumberStatus::EndOfInput) break;
+        if (choice.status == NumberStatus::OutputLost) return 1;
         // The rest of a line that is no number would otherwise come back as the next choice.
         if (choice.status == NumberStatus::NotNumber) discardLine(run.input);
         int option = choice.status == NumberStatus::Number ? choice.value : 0;
@@ -74,7 +150,7 @@ int runMenu(Run& run) {
         } else if (option == 2) {
             QueryEnd end =
                 routeQuery(run.model.graph, run.model.busTable, run.input, run.path, run.pathCount);
-            if (end == QueryEnd::Stop) return 1;
+            if (end == QueryEnd::Stop || end == QueryEnd::OutputLost) return 1;
             if (end == QueryEnd::EndOfInput) break;
         } else if (option == 3) {
             break;
@@ -96,7 +172,14 @@ int runBusroute(int argc, char** argv, std::FILE* input) {
     Run run{input, createModel(), {}, 0};
 
     int status = 1;
-    if (loadRouteFiles(argc, argv)) {
+    Request request = requestOf(argc, argv);
+    if (request == Request::Help) {
+        std::fputs(kHelp, stdout);
+        status = 0;
+    } else if (request == Request::Version) {
+        std::fputs("busroute " BUSROUTE_VERSION "\n", stdout);
+        status = 0;
+    } else if (loadRouteFiles(argc, argv)) {
         buildModel(run.model);
         status = runMenu(run);
     }

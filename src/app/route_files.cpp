@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/text_output.hpp"
 #include "containers/memory.hpp"
 
 std::vector<char*> buses;
@@ -195,11 +196,14 @@ void copyData(std::vector<char*>& busCopies, std::vector<char*>& outboundCopies,
 void printFileData(const std::vector<char*>& busCopies, const std::vector<char*>& outboundCopies,
                    const std::vector<char*>& returnCopies) {
     std::size_t line = 0;
+    // The listing stops at its first failed write; the check before the next read ends the run.
     for (std::size_t b = 0; b < busCopies.size(); ++b) {
-        std::printf("BUS: %s\n", busCopies[b]);
+        if (!writeTexts(stdout, {"BUS: ", busCopies[b], "\n"})) return;
         for (int k = 0; k < busLine[b]; ++k, ++line) {
-            std::printf("CHIEU DI: %s\n\n", outboundCopies[line]);
-            std::printf("CHIEU VE: %s\n\n", returnCopies[line]);
+            if (!writeTexts(stdout, {"CHIEU DI: ", outboundCopies[line],
+                                     "\n\nCHIEU VE: ", returnCopies[line], "\n\n"})) {
+                return;
+            }
         }
     }
 }

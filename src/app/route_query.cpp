@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/console_input.hpp"
+#include "app/text_output.hpp"
 #include "network/path_search.hpp"
 
 namespace {
@@ -16,13 +17,13 @@ NumberRead readId(std::FILE* input) {
     NumberRead id = readNumber(input);
     if (id.status == NumberStatus::NotNumber) {
         discardLine(input);
-    } else if (id.status != NumberStatus::EndOfInput) {
+    } else if (id.status != NumberStatus::EndOfInput && id.status != NumberStatus::OutputLost) {
         std::getc(input);
     }
     return id;
 }
 
-enum class Answer { Station, Menu, EndOfInput };
+enum class Answer { Station, Menu, EndOfInput, OutputLost };
 
 // Asks for one station id at the prompt. An entry that is no number, or a number that names no
 // station (one outside the int range included), prints its message and sends the user back to
@@ -31,6 +32,7 @@ Answer askStation(Graph g, std::FILE* input, const char* prompt, const char* not
     std::fputs(prompt, stdout);
     NumberRead read = readId(input);
     if (read.status == NumberStatus::EndOfInput) return Answer::EndOfInput;
+    if (read.status == NumberStatus::OutputLost) return Answer::OutputLost;
     if (read.status == NumberStatus::NotNumber) {
         std::puts("Input must be a number, not letter.");
         return Answer::Menu;
@@ -45,7 +47,9 @@ Answer askStation(Graph g, std::FILE* input, const char* prompt, const char* not
 
 // How the query ends when an answer names no station.
 QueryEnd endWithout(Answer answer) {
-    return answer == Answer::EndOfInput ? QueryEnd::EndOfInput : QueryEnd::Menu;
+    if (answer == Answer::EndOfInput) return QueryEnd::EndOfInput;
+    if (answer == Answer::OutputLost) return QueryEnd::OutputLost;
+    return QueryEnd::Menu;
 }
 
 bool guardStop(const char* message) {
@@ -91,11 +95,11 @@ void printVertices(Graph g) {
         char* idEnd = std::to_chars(id, id + sizeof id, jval_i(e->key)).ptr;
         lines.append(id, idEnd).append(" - ").append(jval_s(e->val)).push_back('\n');
         if (lines.size() >= kPiece) {
-            std::fwrite(lines.data(), 1, lines.size(), stdout);
+            if (!writeTexts(stdout, {lines})) return;
             lines.clear();
         }
     }
-    std::fwrite(lines.data(), 1, lines.size(), stdout);
+    writeTexts(stdout, {lines});
 }
 
 void printShortestPath(Graph g, int source, int destination, int& pathCount,
@@ -120,11 +124,12 @@ bool printPath(Graph g, Jrb* table, int& pathCount, const std::vector<int>& path
         if (label == nullptr) return guardStop("Edge value is null");
         Jrb* buses = jrb_find_str(table, label);
         if (buses == nullptr) return guardStop("Edge value is null");
-        std::printf("%s (%s) --> ", name, jval_s(buses->val));
+        // A failed write is no guard stop: the check before the next read ends the run.
+        if (!writeTexts(stdout, {name, " (", jval_s(buses->val), ") --> "})) return true;
     }
     const char* destination = getVertex(g, path[0]);
     if (destination == nullptr) return guardStop("station1 at printPath is null");
-    std::printf("%s\n", destination);
+    writeTexts(stdout, {destination, "\n"});
     return true;
 }
 
@@ -132,7 +137,7 @@ void printEdges(Graph g) {
     for (Jrb* from = g.vertices->next; from != g.vertices; from = from->next) {
         for (Jrb* to = g.vertices->next; to != g.vertices; to = to->next) {
             const char* label = getEdgeValue(g, jval_i(from->key), jval_i(to->key));
-            if (label != nullptr) std::printf("%s\n", label);
+            if (label != nullptr && !writeTexts(stdout, {label, "\n"})) return;
         }
     }
 }

@@ -9,7 +9,9 @@
 // path grows to any length. Nothing here changes the graph or the bus table, and nothing ends
 // the process: a guard stop (a route station without a name, a hop without a label, a label the
 // bus table lacks) prints its message and a line end and reports QueryEnd::Stop, after which the
-// run must end with status 1. Output goes to standard output.
+// run must end with status 1. Output goes to standard output; texts of any length are written
+// whole, and a listing stops at its first failed write (the check before the next read then
+// ends the run).
 #pragma once
 
 #include <cstdio>
@@ -22,6 +24,7 @@ enum class QueryEnd {
     Menu,        // the query is over, answered or refused; the menu comes again
     EndOfInput,  // the input ended at a prompt; the run ends as after option 3
     Stop,        // a guard stop printed its message; the run ends with status 1
+    OutputLost,  // standard output cannot be written; the run ends with status 1
 };
 
 // The whole dialogue of option 2, reading from input.

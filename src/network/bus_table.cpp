@@ -95,8 +95,14 @@ void adjustBusVal(Jrb* table) {
 // ---- Output --------------------------------------------------------------------------------
 
 void printBuses(Jrb* table) {
+    // Bus names have no length limit, and a formatted print fails past INT_MAX bytes without
+    // setting the stream's error flag; fputs has no such limit. The listing stops at its first
+    // failed write, which leaves the error flag set for the caller to see.
     for (Jrb* e = table->next; e != table; e = e->next) {
-        std::printf("%s - %s\n", jval_s(e->key), jval_s(e->val));
+        if (std::fputs(jval_s(e->key), stdout) == EOF || std::fputs(" - ", stdout) == EOF ||
+            std::fputs(jval_s(e->val), stdout) == EOF || std::fputc('\n', stdout) == EOF) {
+            return;
+        }
     }
 }
 

@@ -32,7 +32,8 @@ void setBus(Jrb* table, const char* label);
 void adjustBusVal(Jrb* table);
 
 // ---- Output --------------------------------------------------------------------------------
-// Prints every entry as "%s - %s\n" (key, value), in key order, to standard output.
+// Prints every entry as "%s - %s\n" (key, value), in key order, to standard output, texts of
+// any length included; stops at the first write that fails (the stream's error flag is set).
 void printBuses(Jrb* table);
 
 // ---- Release -------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 
 // Shown by name in failure messages.
 void PrintTo(NumberStatus s, std::ostream* os) {
-    const char* names[] = {"Number", "NotNumber", "OutOfRange", "EndOfInput"};
+    const char* names[] = {"Number", "NotNumber", "OutOfRange", "EndOfInput", "OutputLost"};
     *os << names[static_cast<int>(s)];
 }
 

@@ -1,8 +1,8 @@
 // Hostile input, end to end: route files and standard input that a careless or malicious user
 // could give the program. Each row runs the built binary on its two route files (or directories
 // in their place) with a scripted standard input, and compares the whole standard output and the
-// exit status; standard error must stay empty. Big fixtures and their expected output come from
-// the same generators in code.
+// exit status; standard error must stay empty but for the line that names a file it refuses. Big
+// fixtures and their expected output come from the same generators in code.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -42,6 +42,7 @@ const std::string kHighBytes = [] {
 // The network the input rows run on.
 const FixtureFile kSampleOut = file(kSampleOutbound);
 const FixtureFile kSampleRet = file(kSampleReturn);
+const std::string kIsADirectory = "Is a directory";
 
 // Invalid UTF-8 around and inside names: a lone lead byte before "(", a cut-off sequence, and
 // a no-break space and a next-line byte, neither of which is white space here.
@@ -217,7 +218,12 @@ const HostileCase kHostileCases[] = {
     // Of two file errors, the one met first is reported.
     {"UnreadableBeforeTooManyBuses",
      [] {
-         return Scenario{file(manyBuses(101).outbound), kDirectory, "3\n", kCantRead, 1};
+         return Scenario{file(manyBuses(101).outbound),
+                         kDirectory,
+                         "3\n",
+                         kCantRead,
+                         1,
+                         cannotRead(kFixtureDir + "/return", kIsADirectory)};
      }},
     {"TooManyBusesBeforeTooFewReturnLines",
      [] {
@@ -242,15 +248,21 @@ const HostileCase kHostileCases[] = {
     // ---- Paths and files that hold nothing ----
     {"DirectoryAsOutbound",
      [] {
-         return Scenario{kDirectory, kSampleRet, "3\n", kCantRead, 1};
+         return Scenario{kDirectory, kSampleRet,
+                         "3\n",      kCantRead,
+                         1,          cannotRead(kFixtureDir + "/outbound", kIsADirectory)};
      }},
     {"DirectoryAsReturn",
      [] {
-         return Scenario{kSampleOut, kDirectory, "3\n", kCantRead, 1};
+         return Scenario{kSampleOut, kDirectory,
+                         "3\n",      kCantRead,
+                         1,          cannotRead(kFixtureDir + "/return", kIsADirectory)};
      }},
     {"DirectoriesAsBoth",
      [] {
-         return Scenario{kDirectory, kDirectory, "3\n", kCantRead, 1};
+         return Scenario{kDirectory, kDirectory,
+                         "3\n",      kCantRead,
+                         1,          cannotRead(kFixtureDir + "/outbound", kIsADirectory)};
      }},
     {"EmptyOutboundFile",
      [] {

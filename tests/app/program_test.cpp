@@ -23,6 +23,10 @@ const FixtureFile kReturn = file(kSampleReturn);
 const FixtureFile kEmpty = file("");
 const FixtureFile kOneReturnPair = file("Bus A\nB - A\n");
 
+const std::string kOutboundPath = kFixtureDir + "/outbound";
+const std::string kReturnPath = kFixtureDir + "/return";
+const std::string kNoSuchFile = "No such file or directory";
+
 // A run on the sample network.
 Scenario onSample(const std::string& input, const std::string& out) {
     return {kOutbound, kReturn, input, out, 0};
@@ -55,10 +59,14 @@ const RunCase kRunCases[] = {
               kMenu + kInvalid + kMenu + kInvalid + kMenu + kInvalid + kMenu + kBye)},
 
     // ---- File errors, and their order ----
-    {"NoArguments", {kOmitted, kOmitted, "3\n", kCantRead, 1}},
-    {"OneArgument", {kOutbound, kOmitted, "3\n", kCantRead, 1}},
-    {"MissingOutboundFile", {kMissing, kReturn, "3\n", kCantRead, 1}},
-    {"MissingReturnFile", {kOutbound, kMissing, "3\n", kCantRead, 1}},
+    {"NoArguments", {kOmitted, kOmitted, "3\n", kCantRead, 1, kUsageError}},
+    {"OneArgument", {kOutbound, kOmitted, "3\n", kCantRead, 1, kUsageError}},
+    {"MissingOutboundFile",
+     {kMissing, kReturn, "3\n", kCantRead, 1, cannotRead(kOutboundPath, kNoSuchFile)}},
+    {"MissingReturnFile",
+     {kOutbound, kMissing, "3\n", kCantRead, 1, cannotRead(kReturnPath, kNoSuchFile)}},
+    {"BothMissingNamesTheOutbound",
+     {kMissing, kMissing, "3\n", kCantRead, 1, cannotRead(kOutboundPath, kNoSuchFile)}},
     {"TooFewReturnLines",
      {kOutbound, file("Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\n"), "3\n",
       kTooFewReturnLines, 1}},

@@ -2,8 +2,9 @@
 //
 // Contract: a Scenario names the two route files, the scripted standard input, and the whole
 // standard output and exit status the run must give; expectScenario runs it on the busroute
-// binary of this build and checks all of that, and that no signal ended the run and standard
-// error stayed empty (so a sanitizer report in the sanitized build fails the row).
+// binary of this build and checks all of that, that no signal ended the run, that it ended in
+// its time, and that standard error holds exactly the line for people the row expects, nothing
+// by default (so a sanitizer report in the sanitized build fails the row).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ struct Scenario {
     std::string input;
     std::string out;
     int status;
+    std::string err = {};  // "{dir}" (kFixtureDir) stands for the fixtures' folder
 };
 
 // Outputs run to megabytes: on a mismatch, show where it starts, not both whole texts.
@@ -39,5 +41,6 @@ inline void expectScenario(const Scenario& s) {
     EXPECT_TRUE(sameOutput(r.out, s.out));
     EXPECT_EQ(r.exitStatus, s.status);
     EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.err, s.err);
 }

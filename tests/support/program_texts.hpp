@@ -16,6 +16,16 @@ inline const std::string kInvalid = "Pls choose between 1 & 3 only";
 inline const std::string kBye = "Bye!\n";
 
 inline const std::string kCantRead = "Cant read the file\n";
+// The lines for people on standard error.
+inline const std::string kUsageError =
+    "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
+    "busroute: OUTBOUND_FILE lists every bus and its routes, RETURN_FILE the same routes in the "
+    "return direction; busroute(1) describes their format\n";
+inline const std::string kCannotWrite = "Cannot write the output\n";
+// The line that names a route file the program cannot read, and why.
+inline std::string cannotRead(const std::string& path, const std::string& reason) {
+    return "busroute: " + path + ": " + reason + "\n";
+}
 inline const std::string kTooManyBuses = "Too many buses in the route file (at most 100)\n";
 inline const std::string kTooFewReturnLines =
     "The return file has fewer route lines than the outbound file\n";

@@ -48,14 +48,21 @@ bool writeFixture(const std::string& path, const FixtureFile& fixture) {
 ProgramResult runOnRouteFiles(const FixtureFile& outbound, const FixtureFile& back,
                               const std::string& input) {
     FixtureDir dir;
-    if (dir.path.empty()) return {"", "runOnRouteFiles: cannot make a temporary folder", -1, 0};
+    if (dir.path.empty()) {
+        return {"", "runOnRouteFiles: cannot make a temporary folder", -1, 0, false};
+    }
     const std::string outboundPath = dir.path + "/outbound";
     const std::string backPath = dir.path + "/return";
     if (!writeFixture(outboundPath, outbound) || !writeFixture(backPath, back)) {
-        return {"", "runOnRouteFiles: cannot write the fixtures in " + dir.path, -1, 0};
+        return {"", "runOnRouteFiles: cannot write the fixtures in " + dir.path, -1, 0, false};
     }
     std::vector<std::string> args;
     if (outbound.kind != FixtureFile::Kind::Omitted) args.push_back(outboundPath);
     if (back.kind != FixtureFile::Kind::Omitted) args.push_back(backPath);
-    return runBusrouteBinary(args, input);
+    ProgramResult r = runBusrouteBinary(args, input);
+    for (std::size_t at = r.err.find(dir.path); at != std::string::npos;
+         at = r.err.find(dir.path, at + kFixtureDir.size())) {
+        r.err.replace(at, dir.path.size(), kFixtureDir);
+    }
+    return r;
 }

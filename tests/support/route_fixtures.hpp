@@ -39,6 +39,10 @@ struct FixtureDir {
 // Puts fixture at path (nothing for Missing and Omitted); false when it cannot be made.
 bool writeFixture(const std::string& path, const FixtureFile& fixture);
 
+// What the fresh folder's path reads as in the standard error of runOnRouteFiles, so that a
+// row can expect a message that names one of its files ("{dir}/outbound").
+inline const std::string kFixtureDir = "{dir}";
+
 // Writes outbound and back as "outbound" and "return" into a fresh FixtureDir and runs busroute
 // on their paths, in that order (an omitted one is left off the command line), with input as
 // its standard input. Fixtures that cannot be written show as exitStatus -1, with the reason in

@@ -8,12 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
 
 ProgramResult runnerFailure(const char* what) {
-    return {"", std::string("runProgram: ") + what + ": " + std::strerror(errno), -1, 0};
+    return {"", std::string("runProgram: ") + what + ": " + std::strerror(errno), -1, 0, false};
 }
 
 void closeFd(int& fd) {
@@ -35,7 +36,7 @@ void drain(int& fd, std::string& text) {
 }  // namespace
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& input) {
+                         const std::string& input, int timeoutSeconds) {
     // A program that ends before reading all of its input must not end the test with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
 
@@ -56,6 +57,7 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         signal(SIGPIPE, SIG_DFL);
+        setpgid(0, 0);
         dup2(toChild[0], STDIN_FILENO);
         dup2(fromOut[1], STDOUT_FILENO);
         dup2(fromErr[1], STDERR_FILENO);
@@ -69,16 +71,27 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     int inFd = toChild[1], outFd = fromOut[0], errFd = fromErr[0];
     fcntl(inFd, F_SETFL, fcntl(inFd, F_GETFL) | O_NONBLOCK);
 
-    ProgramResult result{"", "", -1, 0};
+    // Set on both sides of the fork, so that the group exists before either side goes on.
+    setpgid(pid, pid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+
+    ProgramResult result{"", "", -1, 0, false};
     std::size_t written = 0;
     if (input.empty()) closeFd(inFd);
     while (outFd >= 0 || errFd >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(-pid, SIGKILL);
+            result.timedOut = true;
+            break;
+        }
         pollfd fds[3];
         nfds_t count = 0;
         if (inFd >= 0) fds[count++] = {inFd, POLLOUT, 0};
         if (outFd >= 0) fds[count++] = {outFd, POLLIN, 0};
         if (errFd >= 0) fds[count++] = {errFd, POLLIN, 0};
-        if (poll(fds, count, -1) < 0) {
+        if (poll(fds, count, static_cast<int>(left.count())) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -102,17 +115,28 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     closeFd(outFd);
     closeFd(errFd);
 
+    // Output closed early does not mean the program has ended: wait for it within the time
+    // left, then kill it.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return runnerFailure("waitpid");
+    for (;;) {
+        pid_t done = waitpid(pid, &status, result.timedOut ? 0 : WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return runnerFailure("waitpid");
+        if (done == 0 && std::chrono::steady_clock::now() >= deadline) {
+            kill(-pid, SIGKILL);
+            result.timedOut = true;
+        } else if (done == 0) {
+            usleep(10000);
+        }
     }
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
 }
 
-ProgramResult runBusrouteBinary(const std::vector<std::string>& args, const std::string& input) {
-    return runProgram(busroutePath(), args, input);
+ProgramResult runBusrouteBinary(const std::vector<std::string>& args, const std::string& input,
+                                int timeoutSeconds) {
+    return runProgram(busroutePath(), args, input, timeoutSeconds);
 }
 
 std::string dataPath(const std::string& name) {

@@ -1,0 +1,177 @@
+// Everyday use, end to end: the command line (help, version, usage), route files that cannot
+// be read, and output that cannot be written. Standard output must stay the dialogue, byte for
+// byte; what is said for people is checked on standard error. Runs that could hang (a FIFO that
+// nobody writes, an endless input) are killed after a few seconds, and such a kill fails them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program_texts.hpp"
+#include "route_fixtures.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+// Long enough for any of these runs on a loaded machine, short enough to catch a hang early.
+constexpr int kHangSeconds = 10;
+
+const std::string kHelp =
+    "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
+    "       busroute --help | --version\n"
+    "\n"
+    "Answers route questions about a city's bus network. OUTBOUND_FILE lists every bus and\n"
+    "its routes, RETURN_FILE the same routes in the return direction; busroute(1) describes\n"
+    "their format. A numbered menu on standard input then lists every bus with its routes, or\n"
+    "finds the route with the fewest stops between two stations.\n"
+    "\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the name and version and exit\n";
+
+// A scratch folder shared by the rows: a FIFO that nobody ever opens for writing, and a
+// directory. "{tmp}" in a row's arguments and standard error stands for its path.
+class UsageTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_FALSE(scratch.path.empty());
+        ASSERT_EQ(mkfifo((scratch.path + "/fifo").c_str(), 0600), 0);
+        ASSERT_EQ(mkdir((scratch.path + "/dir").c_str(), 0700), 0);
+    }
+    static std::string expand(std::string text) {
+        for (std::size_t at = text.find("{tmp}"); at != std::string::npos;
+             at = text.find("{tmp}", at + scratch.path.size())) {
+            text.replace(at, 5, scratch.path);
+        }
+        return text;
+    }
+    static FixtureDir scratch;
+};
+FixtureDir UsageTest::scratch;
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+const std::string kOut = dataPath("outbound.txt");
+const std::string kRet = dataPath("return.txt");
+const std::string kVersion = std::string("busroute ") + BUSROUTE_VERSION + "\n";
+const std::string kNoSuchFile = "No such file or directory";
+
+const UsageCase kUsageCases[] = {
+    // ---- Help and version, each only as the lone argument ----
+    {"Help", {"--help"}, kHelp, "", 0},
+    {"ShortHelp", {"-h"}, kHelp, "", 0},
+    {"Version", {"--version"}, kVersion, "", 0},
+    {"HelpBesideAnotherArgumentIsAPath",
+     {"--help", kRet},
+     kCantRead,
+     cannotRead("--help", kNoSuchFile),
+     1},
+    {"VersionAfterAPathIsAPath",
+     {kOut, "--version"},
+     kCantRead,
+     cannotRead("--version", kNoSuchFile),
+     1},
+
+    // ---- Nothing is opened that need not be: opening a FIFO waits for a writer for ever ----
+    {"OneArgumentThatIsAFifo", {"{tmp}/fifo"}, kCantRead, kUsageError, 1},
+    {"MissingOutboundBeforeFifo",
+     {"{tmp}/missing", "{tmp}/fifo"},
+     kCantRead,
+     cannotRead("{tmp}/missing", kNoSuchFile),
+     1},
+    {"DirectoryOutboundBeforeFifo",
+     {"{tmp}/dir", "{tmp}/fifo"},
+     kCantRead,
+     cannotRead("{tmp}/dir", "Is a directory"),
+     1},
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UsageRows : public UsageTest, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageRows, PrintsTheDialogueAndTellsPeopleWhy) {
+    const UsageCase& c = GetParam();
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+        args.push_back(expand(a));
+    ProgramResult r = runBusrouteBinary(args, "3\n", kHangSeconds);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, expand(c.err));
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.signal, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UsageRows, testing::ValuesIn(kUsageCases),
+                         [](const testing::TestParamInfo<UsageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Output that cannot be written ---------------------------------------------------------
+// Runs busroute on the sample network through /bin/sh, with the shell command around it: "$0"
+// is the binary and "$1", "$2" the two route files.
+ProgramResult runInShell(const std::string& command) {
+    return runProgram(
+        "/bin/sh",
+        {"-c", command, busroutePath(), dataPath("outbound.txt"), dataPath("return.txt")}, "",
+        kHangSeconds);
+}
+
+// An endless input must not keep a menu going whose output is gone.
+TEST_F(UsageTest, DeadOutputStopsAnEndlessMenu) {
+    for (const char* choice : {"1", "2", "x"}) {
+        SCOPED_TRACE(choice);
+        ProgramResult r =
+            runInShell(std::string("yes ") + choice + " | \"$0\" \"$1\" \"$2\" >/dev/full");
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.err, kCannotWrite);
+        EXPECT_EQ(r.exitStatus, 1);
+    }
+}
+
+// The output fails in the middle of a route query: past 512 bytes the file size limit refuses
+// every write (the signal it would send is ignored), so the menu gets out and the station list
+// does not. The query's own prompt then sees the dead output.
+TEST_F(UsageTest, OutputLostInTheRouteQueryEndsTheRun) {
+    ProgramResult r = runInShell("trap '' XFSZ; ulimit -f 1; yes 2 | \"$0\" \"$1\" \"$2\" >" +
+                                 scratch.path + "/limited");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.err, kCannotWrite);
+    EXPECT_EQ(r.exitStatus, 1);
+}
+
+TEST_F(UsageTest, HelpThatCannotBeWrittenFails) {
+    ProgramResult r = runInShell("\"$0\" --help >/dev/full");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.err, kCannotWrite);
+    EXPECT_EQ(r.exitStatus, 1);
+}
+
+// A reader that goes away ends busroute by SIGPIPE, as it ends every filter.
+TEST_F(UsageTest, ClosedPipeEndsTheProgramBySigpipe) {
+    ProgramResult r = runInShell(
+        "yes 1 | { \"$0\" \"$1\" \"$2\"; echo \"status $?\" >&2; } | head -c 1 >/dev/null");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.err, "status " + std::to_string(128 + SIGPIPE) + "\n");
+}
+
+// The runner's own bound: a child that never ends is killed, the processes it started with
+// it, and the result says so.
+TEST(RunProgram, KillsAHungChildAndSaysSo) {
+    ProgramResult r = runProgram("/bin/sh", {"-c", "sleep 60 & exec sleep 60"}, "", 1);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.signal, SIGKILL);
+}
+
+}  // namespace
