@@ -1,0 +1,35 @@
+#!/bin/sh
+# Installs the build into a fresh temporary prefix and checks what a user gets there: the
+# installed busroute answers a route query on the installed sample network, and man renders
+# the installed manual page without a single warning.
+# Usage: install_test.sh CMAKE BUILD_DIR VERSION MAN   (MAN empty: man-db is missing, a failure)
+set -eu
+cmake="$1"
+build="$2"
+version="$3"
+man="$4"
+prefix="$(mktemp -d "${TMPDIR:-/tmp}/busroute_install_XXXXXX")"
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "install_test: $*" >&2; exit 1; }
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+busroute="$prefix/bin/busroute"
+share="$prefix/share/busroute"
+page="$prefix/share/man/man1/busroute.1"
+for f in "$busroute" "$share/outbound.txt" "$share/return.txt" "$page"; do
+    [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
+done
+
+out="$(printf '2\n1\n22\n3\n' | "$busroute" "$share/outbound.txt" "$share/return.txt")" ||
+    fail "the installed busroute failed on the installed sample network"
+printf '%s\n' "$out" | grep -qxF 'Fishmarket (Line 1 Harbour Crosstown) --> Merchants Row (Line 10 Night Owl) --> Opera House' ||
+    fail "the installed busroute did not print the route from 1 to 22"
+[ "$("$busroute" --version)" = "busroute $version" ] ||
+    fail "the installed busroute --version is not the project's version"
+
+[ -n "$man" ] || fail "man not found: install the Debian package man-db (tools/deps does it)"
+warnings="$(MANWIDTH=80 "$man" --warnings -l "$page" 2>&1 >/dev/null)" || fail "man failed: $warnings"
+[ -z "$warnings" ] || fail "the manual page renders with warnings:
+$warnings"
+rendered="$(MANWIDTH=80 "$man" -l "$page" 2>/dev/null)"
+printf '%s\n' "$rendered" | grep -q 'EXIT STATUS' || fail "the manual page renders without its sections"
