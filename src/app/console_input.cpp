@@ -1,11 +1,9 @@
 // console_input: the number reader of the dialogue.
 #include "app/console_input.hpp"
 
-namespace {
+#include "app/white_space.hpp"
 
-bool isSpace(int c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+namespace {
 
 bool isDigit(int c) {
     return c >= '0' && c <= '9';
@@ -18,7 +16,7 @@ NumberRead readNumber(std::FILE* in) {
     // the menu going long after its output is gone.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return {NumberStatus::OutputLost, 0};
     int c = std::getc(in);
-    while (isSpace(c))
+    while (isWhiteSpace(c))
         c = std::getc(in);
     if (c == EOF) return {NumberStatus::EndOfInput, 0};
 

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "app/route_files.hpp"
+#include "app/white_space.hpp"
 #include "network/bus_table.hpp"
 
 namespace {
 
-bool isTrailingSpace(unsigned char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+// The white space that trim takes off the front of a name: all but form feed and carriage
+// return, which stay as part of the name.
+constexpr const char* kLeadingSpace = " \t\n\v";
 
 // Cuts the text in place at every run of hyphens and appends the pieces, in order, to names.
 void cutAtHyphens(char* line, std::vector<char*>& names) {
@@ -73,10 +74,9 @@ void dataProcess(Graph g, Jrb* table) {
 
 void trim(char* name) {
     std::size_t n = std::strlen(name);
-    while (n > 0 && isTrailingSpace(static_cast<unsigned char>(name[n - 1])))
+    while (n > 0 && isWhiteSpace(static_cast<unsigned char>(name[n - 1])))
         --n;
     name[n] = '\0';
-    // Leading form feeds and carriage returns are part of the name.
-    std::size_t lead = std::strspn(name, " \t\n\v");
+    std::size_t lead = std::strspn(name, kLeadingSpace);
     std::memmove(name, name + lead, n - lead + 1);
 }

@@ -111,8 +111,10 @@ Jrb* new_node(unsigned char internal, unsigned char red, Jval key, Jval val) {
     return n;
 }
 
-// strcmp's order (bytes as unsigned values, a prefix first), inline: station names are short
-// and differ early, so a call per tree level would cost more than the comparison.
+// strcmp's order (bytes as unsigned values, a prefix first), inline. A search compares once per
+// level of the tree, and only near the entry it ends at do the bounds it meets share a long
+// prefix with the searched key: most comparisons end within a few bytes, so a library call per
+// level would cost more than the comparison itself.
 int compare_text(const char* a, const char* b) {
     auto x = reinterpret_cast<const unsigned char*>(a);
     auto y = reinterpret_cast<const unsigned char*>(b);
@@ -166,22 +168,22 @@ Jrb* find_gte(Jrb* tree, Compare compare, int* found, const char* non_head_text)
 // ---- Rotation and the gaps beside a subtree ------------------------------------------------
 
 /*
- * Lifts y's left child (l non-zero) or right child (l zero) into y's place. Colours, bounds and
- * the ring stay as they are, so the letters here say nothing of colour.
+ * Lifts y's left child (lift_left non-zero) or right child (lift_left zero) into y's place.
+ * Colours, bounds and the ring stay as they are, so the letters here say nothing of colour.
  *
- *        Y              X                 l non-zero; l zero is the mirror
+ *        Y              X                 lift_left non-zero; zero is the mirror
  *       / \            / \
  *      X   3   -->    1   Y
  *     / \                / \
  *    1   2              2   3
  */
-void single_rotate(Jrb* y, int l) {
-    Jrb* x = l ? y->next : y->prev;
+void single_rotate(Jrb* y, int lift_left) {
+    Jrb* x = lift_left ? y->next : y->prev;
     Jrb* p = y->parent;
     bool y_was_root = is_root(y);
     unsigned char y_left = y_was_root ? 0 : y->left;
 
-    if (l) {
+    if (lift_left) {
         y->next = x->prev;
         y->next->left = 1;
         y->next->parent = y;
@@ -236,8 +238,8 @@ Jrb* rprev(Jrb* n) {
 // ---- Insertion -----------------------------------------------------------------------------
 
 // Makes the red internal node of the new gap l|r, hangs it in the place that l or r held under
-// p (as the left child when il is 1), and restores the colour invariant.
-void mk_new_int(Jrb* l, Jrb* r, Jrb* p, int il) {
+// p (as the left child when as_left is 1), and restores the colour invariant.
+void mk_new_int(Jrb* l, Jrb* r, Jrb* p, int as_left) {
     Jrb* s = new_node(1, 1, new_jval_v(l), new_jval_v(r));
     s->next = l;
     s->prev = r;
@@ -253,8 +255,8 @@ void mk_new_int(Jrb* l, Jrb* r, Jrb* p, int il) {
         set_black(s);
         return;
     }
-    s->left = static_cast<unsigned char>(il);
-    if (il) {
+    s->left = static_cast<unsigned char>(as_left);
+    if (as_left) {
         p->next = s;
     } else {
         p->prev = s;
@@ -379,18 +381,24 @@ Jrb* jrb_insert_b(Jrb* n, Jval key, Jval val) {
 
 // ---- Deletion ------------------------------------------------------------------------------
 
+// The side flag of single_rotate that lifts x's sibling into their parent's place.
+int sibling_side(const Jrb* x) {
+    return x->left ? 0 : 1;
+}
+
 // Every path through x, a black node, meets one black node fewer than the paths through its
-// sibling. Recolouring climbs while that is all it takes; at most three rotations finish.
+// sibling: deletion case 2 under a black parent (see jrb_delete_node). Recolouring climbs while
+// that is all it takes (case 2.2); at most three rotations finish (cases 2.1 and 2.3).
 void restore_black_counts(Jrb* x) {
     Jrb* q = x->parent;
     Jrb* w = sibling(x);
 
     // Loop invariant: every path through x meets one black node fewer than through w.
     for (;;) {
-        if (is_red(q)) break;
+        if (is_red(q)) break;  // case 2.3, with W black under the red Q
 
         /*
-         * Red sibling: rotate it up.
+         * Case 2.1: red sibling; rotate it up.
          *
          *        Q                W
          *       / \              / \
@@ -398,21 +406,20 @@ void restore_black_counts(Jrb* x) {
          *         / \          / \
          *        A   B        X   A
          *
-         * X is still short, now under a red parent with the black sibling A: the final step mends
-         * it.
+         * X is still short, now under a red parent with the black sibling A: case 2.3 mends it.
          */
         if (is_red(w)) {
-            single_rotate(q, x->left ? 0 : 1);
+            single_rotate(q, sibling_side(x));
             set_red(q);
             set_black(w);
             w = sibling(x);
             break;
         }
-        if (!is_internal(w)) break;  // impossible in a valid tree; reported below
-        if (is_red(w->next) || is_red(w->prev)) break;
+        if (!is_internal(w)) break;  // impossible in a valid tree; case 2.3 reports it
+        if (is_red(w->next) || is_red(w->prev)) break;  // case 2.3, with a red child of W
 
         /*
-         * Black sibling with black children under a black parent: recolour and climb.
+         * Case 2.2: black sibling with black children under a black parent; recolour and climb.
          *
          *        Q            Q
          *       / \          / \
@@ -429,12 +436,14 @@ void restore_black_counts(Jrb* x) {
         w = sibling(x);
     }
 
+    // Case 2.3: a black sibling W with a red child or under a red parent. W has children: the
+    // paths through it hold one black node more than those through X, which holds at least one.
     if (!is_internal(w)) fail("DELETION ERROR: sibling not internal\n");
     Jrb* near = x->left ? w->next : w->prev;  // on x's side
     Jrb* far = x->left ? w->prev : w->next;
 
     /*
-     * Far child red: rotate at Q.
+     * Case 2.3a: far child red; rotate at Q.
      *
      *       (q)              (w)
      *       / \              / \
@@ -442,10 +451,10 @@ void restore_black_counts(Jrb* x) {
      *         / \          / \
      *       (y)  z        X  (y)
      *
-     * Nothing is left to repair.
+     * W takes Q's colour. Nothing is left to repair.
      */
     if (is_red(far)) {
-        single_rotate(q, x->left ? 0 : 1);
+        single_rotate(q, sibling_side(x));
         set_black(far);
         w->red = q->red;
         set_black(q);
@@ -453,7 +462,7 @@ void restore_black_counts(Jrb* x) {
     }
 
     /*
-     * Near child red, far child black: rotate at W, then at Q.
+     * Case 2.3b: near child red, far child black; rotate at W, then at Q.
      *
      *       (q)                Y
      *       / \              /   \
@@ -467,14 +476,14 @@ void restore_black_counts(Jrb* x) {
      */
     if (is_red(near)) {
         single_rotate(w, x->left);
-        single_rotate(q, x->left ? 0 : 1);
+        single_rotate(q, sibling_side(x));
         set_black(near);
         if (is_red(q)) set_red(w);
         return;
     }
 
     /*
-     * Both children black, red parent: swap the colours of Q and W.
+     * Case 2.3c: both children black, red parent; swap the colours of Q and W.
      *
      *        q            Q
      *       / \          / \
@@ -581,31 +590,33 @@ Jrb* jrb_insert_gen(Jrb* tree, Jval key, Jval val, JrbCompare compare) {
 
 // ---- Removal and release -------------------------------------------------------------------
 
-void jrb_delete_node(Jrb* n) {
-    if (is_internal(n)) fail_at("Cannot delete an internal node: ", n);
-    if (is_head(n)) fail_at("Cannot delete the head of an jrb_tree: ", n);
+// The deleted entry N takes the internal node P of its gap with it, and N's sibling S takes P's
+// place. When P was the root, N was the first or the last entry and S simply becomes the root.
+// Otherwise, under P's parent G, there are two cases.
+void jrb_delete_node(Jrb* entry) {
+    if (is_internal(entry)) fail_at("Cannot delete an internal node: ", entry);
+    if (is_head(entry)) fail_at("Cannot delete the head of an jrb_tree: ", entry);
 
-    n->next->prev = n->prev;
-    n->prev->next = n->next;
+    entry->next->prev = entry->prev;
+    entry->prev->next = entry->next;
 
-    Jrb* p = n->parent;
-    if (is_root(n)) {  // the only entry
+    Jrb* p = entry->parent;
+    if (is_root(entry)) {  // the only entry
         p->parent = p;
-        std::free(n);
+        std::free(entry);
         return;
     }
 
-    // The gap p stood for goes with n; n's sibling s takes p's place.
-    Jrb* s = n->left ? p->prev : p->next;
+    Jrb* s = entry->left ? p->prev : p->next;
 
-    // p was the root, so n was the first or the last entry and no remaining gap touched it.
-    // A red s stays red: a red root is allowed.
+    // No remaining gap touched the first or the last entry. A red s stays red: a red root is
+    // allowed.
     if (is_root(p)) {
         s->parent = p->parent;
         s->parent->parent = s;
         set_root(s);
         std::free(p);
-        std::free(n);
+        std::free(entry);
         return;
     }
 
@@ -620,14 +631,26 @@ void jrb_delete_node(Jrb* n) {
     }
     bool p_was_red = is_red(p);
     std::free(p);
-    std::free(n);
+    std::free(entry);
 
     // The gaps on both sides of s now end and begin at its outermost entries. The repair on
-    // the side away from n rewrites the bound that the node already holds.
+    // the side away from the deleted entry rewrites the bound that the node already holds.
     if (is_internal(s)) {
-        // A black internal sibling would mean n's side was two black nodes short.
+        /*
+         * Case 1: internal sibling. It must be red, so its children are entries and P was
+         * black: a black internal S would mean that N's side was two black nodes short.
+         *
+         *        G               G
+         *        |               |
+         *        P     -->       S
+         *       / \             / \
+         *      N   s           A   B
+         *         / \
+         *        A   B
+         *
+         * Painting S black makes up for the black P. Nothing is left to repair.
+         */
         if (is_black(s)) fail("DELETION PROB -- sib is black, internal\n");
-        // A red s has two entries as children; painting it black makes up for the black p.
         Jrb* before = lprev(s);
         if (!is_head(before)) set_right_bound(before, s->next);
         Jrb* after = rprev(s);
@@ -636,12 +659,25 @@ void jrb_delete_node(Jrb* n) {
         return;
     }
 
+    /*
+     * Case 2: the sibling is an entry, and so black.
+     *
+     *        G              G
+     *        |              |
+     *       (p)    -->      S
+     *       / \
+     *      N   S
+     *
+     * A red p took only a red node off the paths through S: nothing is left to repair. Under a
+     * black P every path through S is one black node short, which restore_black_counts mends
+     * (cases 2.1 to 2.3).
+     */
     Jrb* before = lprev(s);
     if (!is_head(before)) set_right_bound(before, s);
     Jrb* after = rprev(s);
     if (!is_head(after)) set_left_bound(after, s);
 
-    if (p_was_red) return;  // the paths through s lost a red node only
+    if (p_was_red) return;
     restore_black_counts(s);
 }
 
@@ -659,22 +695,22 @@ Jval jrb_val(Jrb* node) {
     return node->val;
 }
 
-int jrb_nblack(Jrb* n) {
-    if (is_head(n) || is_internal(n))
-        fail_at("ERROR: jrb_nblack called on a non-external node ", n);
+int jrb_nblack(Jrb* entry) {
+    if (is_head(entry) || is_internal(entry))
+        fail_at("ERROR: jrb_nblack called on a non-external node ", entry);
     int count = 0;
-    for (; !is_head(n); n = n->parent) {
+    for (const Jrb* n = entry; !is_head(n); n = n->parent) {
         if (is_black(n)) ++count;
     }
     return count;
 }
 
-int jrb_plength(Jrb* n) {
-    if (is_head(n) || is_internal(n)) {
-        fail_at("ERROR: jrb_plength called on a non-external node ", n);
+int jrb_plength(Jrb* entry) {
+    if (is_head(entry) || is_internal(entry)) {
+        fail_at("ERROR: jrb_plength called on a non-external node ", entry);
     }
     int count = 0;
-    for (; !is_head(n); n = n->parent)
+    for (const Jrb* n = entry; !is_head(n); n = n->parent)
         ++count;
     return count;
 }

@@ -1,3 +1,4 @@
+// bus_table: bus codes, the per-bus entries, the hop labels joined from them, and the listing.
 #include "network/bus_table.hpp"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// graph: the station graph on three int-keyed trees, its stations, hops and name index.
 #include "network/graph.hpp"
 
 #include <cstdio>
