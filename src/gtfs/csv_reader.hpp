@@ -1,0 +1,52 @@
+// csv_reader: one CSV text (RFC 4180), read row by row through libcsv.
+//
+// Contract: readCsv pulls the text from a ByteSource in blocks and hands every row, the header
+// row included, to the row callback with the line on which the row begins. Fields may be quoted,
+// with commas, doubled quotes and line ends inside; rows end at LF or CRLF; blanks are part of a
+// field; a UTF-8 byte-order mark before the first row is dropped; lines with nothing on them give
+// no row. A row's fields are valid only during its callback. The text is checked strictly: a
+// quote inside an unquoted field, anything but a comma or a line end after a closing quote, and
+// a quote left open at the end make the text malformed, and reading stops there.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Pulls up to size bytes into buffer; returns the number given, 0 at the end, -1 on an error.
+struct ByteSource {
+    void* context;
+    long (*read)(void* context, char* buffer, std::size_t size);
+};
+
+struct CsvRow {
+    long line;                             // the line (from 1) on which the row begins
+    std::vector<std::string_view> fields;  // at least one
+};
+
+enum class CsvStatus {
+    Ok,         // every row was read and taken
+    Stopped,    // the row callback returned false
+    Malformed,  // the text breaks the CSV rules at the row beginning on errorLine
+    ReadError,  // the source failed
+};
+
+struct CsvResult {
+    CsvStatus status;
+    long errorLine;  // for Malformed
+};
+
+// Called once per row; returning false stops the reading.
+using CsvRowFn = bool (*)(void* context, const CsvRow& row);
+
+// Reads the whole text of source, row by row. Cannot fail except as the result says; out of
+// memory in the CSV library ends the program.
+CsvResult readCsv(ByteSource source, CsvRowFn onRow, void* context);
+
+// The same with any callable taking a const CsvRow& and returning bool.
+template <typename Fn>
+CsvResult readCsv(ByteSource source, Fn& onRow) {
+    return readCsv(
+        source, [](void* fn, const CsvRow& row) { return (*static_cast<Fn*>(fn))(row); }, &onRow);
+}

@@ -1,0 +1,72 @@
+// feed_tables: the parts of a feed that make bus lines: stops, agencies, routes, trips and the
+// stop times of the trips that matter.
+//
+// Contract: each load function reads one file of an open feed into the Feed, in file order, and
+// checks what it needs: the required columns, the numbers it reads (route_type, direction_id 0
+// or 1 or empty, stop_sequence a whole number >= 0), ids defined once, and every reference to
+// a stop, route or trip that some file defines. Load in the order of the declarations below;
+// loadStopTimes keeps only the rows of trips whose route is marked selected, so mark the routes
+// first. Every failure comes back as false with a message that names the file, the line and the
+// id. A Feed owns everything it holds.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "gtfs/feed_files.hpp"
+
+// string-keyed map that string_views can search without a copy.
+struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+};
+using IdIndex = std::unordered_map<std::string, int, IdHash, std::equal_to<>>;
+
+struct Stop {
+    std::string id;
+    std::string name;  // stop_name as written
+    int parent;        // index of the parent station, or -1
+    bool located;      // stop_lat and stop_lon were given
+    double lat, lon;   // degrees, when located
+};
+
+struct Route {
+    std::string id, agency, shortName, longName;  // agency: agency_id, or the feed's only agency
+    int type;
+    long line;      // in routes.txt
+    bool selected;  // set by the caller before loadStopTimes
+};
+
+constexpr int kNoDirection = -1;
+
+struct Trip {
+    int route;      // index into routes
+    int direction;  // 0, 1 or kNoDirection
+};
+
+struct StopTime {
+    int trip;
+    int sequence;
+    int stop;
+};
+
+struct Feed {
+    std::vector<Stop> stops;
+    IdIndex stopIndex;
+    std::vector<std::string> agencies;  // agency_id of each agency.txt row (may be empty)
+    std::vector<Route> routes;
+    IdIndex routeIndex;
+    std::vector<Trip> trips;
+    IdIndex tripIndex;
+    std::vector<StopTime> stopTimes;  // of the selected routes' trips, in file order
+    long stopTimeRows = 0;            // every data row of stop_times.txt
+};
+
+bool loadStops(const FeedFiles& files, Feed& feed, std::string& error);
+// agency.txt is optional; without it the list stays empty.
+bool loadAgencies(const FeedFiles& files, Feed& feed, std::string& error);
+bool loadRoutes(const FeedFiles& files, Feed& feed, std::string& error);
+bool loadTrips(const FeedFiles& files, Feed& feed, std::string& error);
+bool loadStopTimes(const FeedFiles& files, Feed& feed, std::string& error);

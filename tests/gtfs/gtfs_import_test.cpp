@@ -1,0 +1,406 @@
+// End-to-end tests of busroute-gtfs: the built tool imports the feed in feed/ (as a folder and
+// as zips) and feeds made on the spot, and busroute then answers on the files it wrote.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "feed_writer.hpp"
+#include "program_texts.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+const std::string kFeed = GTFS_FEED_DIR;
+
+ProgramResult runImport(const std::vector<std::string>& args) {
+    return runProgram(GTFS_BINARY, args, "");
+}
+
+const std::string kDash = "\xE2\x80\x93";
+
+// What feed/ gives: one bus per bus route in routes.txt order (the tram and the route without
+// trips left out, the two halves of line 5 merged), platforms named by their station, every
+// name cleaned.
+const std::string kOutbound =
+    "1 Harbour Crosstown\n"
+    "Harbour Quay - Market, East - Central Station - North" +
+    kDash +
+    "Gate\n"
+    "2\n"
+    "North" +
+    kDash +
+    "Gate - The \"Old\" Mill - Central Station\n"
+    "University Loop\n"
+    "Central Station - University\n"
+    "R4\n"
+    "Airport - X9 - Central Station\n"
+    "5\n"
+    "Harbour Quay - The \"Old\" Mill - Depot\n"
+    "X Airport" +
+    kDash +
+    "Express\n"
+    "Ferncombe - Glass Works - Opera House - Lantern Avenue\n";
+const std::string kReturn =
+    "1 Harbour Crosstown\n"
+    "North" +
+    kDash +
+    "Gate - Central Station - Market, East - Harbour Quay\n"
+    "2\n"
+    "Central Station - The \"Old\" Mill - North" +
+    kDash +
+    "Gate\n"
+    "University Loop\n"
+    "University - River Side - Central Station\n"
+    "R4\n"
+    "Central Station - X9 - Airport\n"
+    "5\n"
+    "Depot - The \"Old\" Mill - Harbour Quay\n"
+    "X Airport" +
+    kDash +
+    "Express\n"
+    "Lantern Avenue East - Opera House - Glass Works - Ferncombe\n";
+
+std::string summary(const std::string& outbound, const std::string& back) {
+    return "busroute-gtfs: name changed: stop \"HQ\": \"Harbour\\tQuay\" is written \"Harbour "
+           "Quay\"\n"
+           "busroute-gtfs: name changed: stop \"NG\": \"North-Gate\" is written \"North" +
+           kDash +
+           "Gate\"\n"
+           "busroute-gtfs: name changed: stop \"RS\": \"River\\nSide\" is written \"River "
+           "Side\"\n"
+           "busroute-gtfs: name changed: stop \"X9\": \" \\t \" is written \"X9\"\n"
+           "busroute-gtfs: name changed: route \"R6\" (\"X\"): bus name \"X Airport-Express\" is "
+           "written \"X Airport" +
+           kDash +
+           "Express\"\n"
+           "busroute-gtfs: merged: routes \"R5N\" and \"R5S\" (one per direction) make the bus "
+           "\"5\"\n"
+           "busroute-gtfs: skipped: route \"T1\" (\"T\"): route_type 0 is not a bus (--all-types "
+           "takes it)\n"
+           "busroute-gtfs: skipped: route \"R7\" (\"7\"): no trips\n"
+           "busroute-gtfs: 6 buses, 15 stations, 28 hops written to " +
+           outbound + " and " + back + "; 5 names changed, 2 routes skipped\n";
+}
+
+// ---- The fixture feed ----------------------------------------------------------------------
+TEST(GtfsImport, FolderFeedGivesEveryRule) {
+    ScratchDir dir;
+    ProgramResult r = runImport({kFeed, dir / "out.txt", dir / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, summary(dir / "out.txt", dir / "ret.txt"));
+    EXPECT_EQ(readFile(dir / "out.txt"), kOutbound);
+    EXPECT_EQ(readFile(dir / "ret.txt"), kReturn);
+    // Nothing else is left beside the files.
+    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"out.txt", "ret.txt"}));
+}
+
+TEST(GtfsImport, ZipFeedsGiveTheSameFiles) {
+    ScratchDir dir;
+    // Agencies zip the files at the top of the archive, or inside a folder of it.
+    for (std::string prefix : {"", "feed/"}) {
+        SCOPED_TRACE("files under \"" + prefix + "\"");
+        std::string zip = dir / "feed.zip";
+        ASSERT_TRUE(zipFolder(kFeed, zip, prefix));
+        ProgramResult r = runImport({zip, dir / "out.txt", dir / "ret.txt"});
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(r.err, summary(dir / "out.txt", dir / "ret.txt"));
+        EXPECT_EQ(readFile(dir / "out.txt"), kOutbound);
+        EXPECT_EQ(readFile(dir / "ret.txt"), kReturn);
+    }
+}
+
+TEST(GtfsImport, BusrouteListsAndRoutesTheImport) {
+    ScratchDir dir;
+    ASSERT_EQ(runImport({kFeed, dir / "out.txt", dir / "ret.txt"}).exitStatus, 0);
+    // Listing, then Harbour Quay (0) to University (5), then Ferncombe (10) to Lantern Avenue
+    // East (14), which only the return line reaches.
+    ProgramResult r =
+        runBusrouteBinary({dir / "out.txt", dir / "ret.txt"}, "1\n2\n0\n5\n2\n10\n14\n3\n");
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    const std::string ng = "North" + kDash + "Gate", x = "X Airport" + kDash + "Express";
+    const std::string listing =
+        bus("1 Harbour Crosstown") +
+        pair("Harbour Quay - Market, East - Central Station - " + ng,
+             ng + " - Central Station - Market, East - Harbour Quay") +
+        bus("2") +
+        pair(ng + " - The \"Old\" Mill - Central Station",
+             "Central Station - The \"Old\" Mill - " + ng) +
+        bus("University Loop") +
+        pair("Central Station - University", "University - River Side - Central Station") +
+        bus("R4") + pair("Airport - X9 - Central Station", "Central Station - X9 - Airport") +
+        bus("5") +
+        pair("Harbour Quay - The \"Old\" Mill - Depot", "Depot - The \"Old\" Mill - Harbour Quay") +
+        bus(x) +
+        pair("Ferncombe - Glass Works - Opera House - Lantern Avenue",
+             "Lantern Avenue East - Opera House - Glass Works - Ferncombe") +
+        "1 - 1 Harbour Crosstown\n2 - 2\n3 - University Loop\n4 - R4\n5 - 5\n6 - " + x + "\n";
+    const std::string stations =
+        "0 - Harbour Quay\n1 - Market, East\n2 - Central Station\n3 - " + ng +
+        "\n4 - The \"Old\" Mill\n5 - University\n6 - River Side\n7 - Airport\n8 - X9\n9 - "
+        "Depot\n10 - Ferncombe\n11 - Glass Works\n12 - Opera House\n13 - Lantern Avenue\n14 - "
+        "Lantern Avenue East\n";
+    EXPECT_EQ(r.out, kMenu + listing + kMenu + stations + kAskBoth +
+                         "0 1 2 5 \nHarbour Quay (1 Harbour Crosstown) --> Market, East (1 "
+                         "Harbour Crosstown) --> Central Station (University Loop) --> "
+                         "University\n" +
+                         kMenu + stations + kAskBoth + "10 11 12 13 14 \nFerncombe (" + x +
+                         ") --> Glass Works (" + x + ") --> Opera House (" + x +
+                         ") --> Lantern Avenue (" + x + ") --> Lantern Avenue East\n" + kMenu +
+                         kBye);
+}
+
+// ---- Options -------------------------------------------------------------------------------
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> buses;  // the name lines of the outbound file
+};
+
+const OptionCase kOptionCases[] = {
+    {"AllTypesTakesTheTram",
+     {"--all-types"},
+     {"1 Harbour Crosstown", "2", "University Loop", "R4", "T Harbour Tram", "5",
+      "X Airport" + kDash + "Express"}},
+    {"RoutesByShortNameAndId", {"--routes", "R4,1"}, {"1 Harbour Crosstown", "R4"}},
+    {"RoutesSelectBothHalvesOfAMergedLine", {"--routes=5"}, {"5"}},
+    {"RoutesStillSkipOtherTypes", {"--routes", "T,2"}, {"2"}},
+    {"RoutesOfOtherTypesWithAllTypes", {"--routes", "T", "--all-types"}, {"T Harbour Tram"}},
+    {"AgencyById", {"--agency", "NX"}, {"X Airport" + kDash + "Express"}},
+    {"AgencyAndRoutesTogether", {"--agency=KT", "--routes", "5,X,2"}, {"2", "5"}},
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GtfsOptions : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(GtfsOptions, SelectTheBuses) {
+    ScratchDir dir;
+    std::vector<std::string> args = GetParam().options;
+    args.insert(args.end(), {kFeed, dir / "out.txt", dir / "ret.txt"});
+    ProgramResult r = runImport(args);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    std::string text = readFile(dir / "out.txt");
+    std::vector<std::string> names;
+    for (std::size_t at = 0, line = 0; at < text.size(); ++line) {
+        std::size_t end = text.find('\n', at);
+        if (line % 2 == 0) names.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    EXPECT_EQ(names, GetParam().buses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixture, GtfsOptions, testing::ValuesIn(kOptionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GtfsImport, HelpOnStandardOutput) {
+    ProgramResult r = runImport({"--help"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out.rfind("usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n", 0),
+              0u);
+    EXPECT_NE(r.out.find("--all-types"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
+// ---- The bus limit -------------------------------------------------------------------------
+// 100 bus routes (agency A: 0-49, agency B: 50-99) and a tram of agency B, one trip each.
+void writeHundredRoutes(const std::string& folder) {
+    std::string routes = "route_id,agency_id,route_short_name,route_type\n";
+    std::string trips = "route_id,trip_id\n";
+    std::string times = "trip_id,stop_id,stop_sequence\n";
+    for (int i = 0; i <= 100; ++i) {
+        std::string n = std::to_string(i);
+        routes +=
+            "R" + n + "," + (i < 50 ? "A" : "B") + "," + n + "," + (i < 100 ? "3" : "0") + "\n";
+        trips += "R" + n + ",t" + n + "\n";
+        times += "t" + n + ",S1,1\nt" + n + ",S2,2\n";
+    }
+    writeFile(folder + "/agency.txt", "agency_id,agency_name\nA,Alpha Lines\nB,Beta Lines\n");
+    writeFile(folder + "/stops.txt", "stop_id,stop_name\nS1,First\nS2,Second\n");
+    writeFile(folder + "/routes.txt", routes);
+    writeFile(folder + "/trips.txt", trips);
+    writeFile(folder + "/stop_times.txt", times);
+}
+
+TEST(GtfsImport, AtMostOneHundredBuses) {
+    ScratchDir feed, out;
+    writeHundredRoutes(feed.path);
+    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_NE(r.err.find("100 buses, 2 stations, 2 hops"), std::string::npos) << r.err;
+
+    r = runImport({"--all-types", feed.path, out / "new_out.txt", out / "new_ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: the selected routes make 101 buses, but busroute takes at most 100; "
+              "nothing is written. Select fewer with --routes LIST (route_short_name or route_id "
+              "values) or --agency ID (\"A\": 50 buses, \"B\": 51 buses)\n");
+    EXPECT_FALSE(fileExists(out / "new_out.txt"));
+    EXPECT_FALSE(fileExists(out / "new_ret.txt"));
+
+    r = runImport(
+        {"--all-types", "--agency", "B", feed.path, out / "b_out.txt", out / "b_ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_NE(r.err.find("51 buses"), std::string::npos) << r.err;
+}
+
+// ---- Bad input -----------------------------------------------------------------------------
+// The smallest feed: one route, one trip of two stops, no agency.txt and no direction_id.
+const std::vector<std::pair<std::string, std::string>> kSmallFeed = {
+    {"stops.txt", "stop_id,stop_name\nA,Alpha\nB,Beta\n"},
+    {"routes.txt", "route_id,route_type\nR,3\n"},
+    {"trips.txt", "route_id,trip_id\nR,t\n"},
+    {"stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\n"},
+};
+
+void writeSmallFeed(const std::string& folder, const std::string& file, const char* text) {
+    for (const auto& [name, content] : kSmallFeed) {
+        if (name != file)
+            writeFile(folder + "/" + name, content);
+        else if (text)
+            writeFile(folder + "/" + name, text);
+    }
+}
+
+TEST(GtfsImport, SmallestFeed) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "", nullptr);
+    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
+    EXPECT_EQ(readFile(out / "ret.txt"), "R\nBeta - Alpha\n");
+}
+
+struct BadFeedCase {
+    const char* name;
+    const char* file;  // the file of the small feed to replace
+    const char* text;  // its text, or null to leave it out
+    std::string message;
+};
+
+const BadFeedCase kBadFeeds[] = {
+    {"MissingFile", "trips.txt", nullptr, "@ has no trips.txt"},
+    {"MissingColumn", "stop_times.txt", "trip_id,stop_id\nt,A\n",
+     "stop_times.txt has no column stop_sequence"},
+    {"EmptyFile", "routes.txt", "", "routes.txt is empty: it has no header row"},
+    {"QuoteInUnquotedField", "stops.txt", "stop_id,stop_name\nA,\"Al\npha\"\nB,Be\"ta\n",
+     "stops.txt line 4: malformed CSV row (a quote inside an unquoted field, text after a "
+     "closing quote, or a quote left open)"},
+    {"QuoteLeftOpen", "trips.txt", "route_id,trip_id\nR,t\nR,\"u\n",
+     "trips.txt line 3: malformed CSV row (a quote inside an unquoted field, text after a "
+     "closing quote, or a quote left open)"},
+    {"FieldCount", "trips.txt", "route_id,trip_id\r\nR,t,x\r\n",
+     "trips.txt line 2: malformed CSV row: 3 fields, but the header has 2"},
+    {"UndefinedTrip", "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nu,B,2\n",
+     "stop_times.txt line 3: trip_id \"u\" is not defined in trips.txt"},
+    {"UndefinedStop", "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,C,2\n",
+     "stop_times.txt line 3: stop_id \"C\" is not defined in stops.txt"},
+    {"UndefinedRoute", "trips.txt", "route_id,trip_id\nR,t\nQ,u\n",
+     "trips.txt line 3: route_id \"Q\" is not defined in routes.txt"},
+    {"UndefinedParent", "stops.txt", "stop_id,stop_name,parent_station\nA,Alpha,\nB,Beta,P\n",
+     "stops.txt line 3: parent_station \"P\" is not defined in stops.txt"},
+    {"TwiceDefinedStop", "stops.txt", "stop_id,stop_name\nA,Alpha\nB,Beta\nA,Again\n",
+     "stops.txt line 4: stop_id \"A\" is defined twice"},
+    {"BadRouteType", "routes.txt", "route_id,route_type\nR,bus\n",
+     "routes.txt line 2: route_type \"bus\" is not a whole number"},
+    {"BadDirection", "trips.txt", "route_id,trip_id,direction_id\nR,t,2\n",
+     "trips.txt line 2: direction_id \"2\" is neither 0 nor 1"},
+    {"BadSequence", "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,-2\n",
+     "stop_times.txt line 3: stop_sequence \"-2\" is not a whole number of 0 or more"},
+    {"NoBusRoute", "routes.txt", "route_id,route_type\nR,2\n",
+     "no bus route to write (1 route skipped, 0 routes not selected); nothing is "
+     "written\nbusroute-gtfs: skipped: route \"R\": route_type 2 is not a bus (--all-types "
+     "takes it)"},
+};
+
+void PrintTo(const BadFeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GtfsBadFeeds : public testing::TestWithParam<BadFeedCase> {};
+
+// A refused feed leaves the targets as they were and nothing beside them, from a folder or a zip.
+TEST_P(GtfsBadFeeds, RefusedWithReason) {
+    const BadFeedCase& c = GetParam();
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, c.file, c.text);
+    std::string zip = out / "feed.zip";
+    ASSERT_TRUE(zipFolder(feed.path, zip, ""));
+    writeFile(out / "out.txt", "old outbound\n");
+    for (const std::string& path : {feed.path, zip}) {
+        SCOPED_TRACE(path);
+        ProgramResult r = runImport({path, out / "out.txt", out / "ret.txt"});
+        std::string message = c.message;
+        if (message[0] == '@') message.replace(0, 1, path);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.err, "busroute-gtfs: " + message + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readFile(out / "out.txt"), "old outbound\n");
+        EXPECT_EQ(folderEntries(out.path), (std::vector<std::string>{"feed.zip", "out.txt"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallFeed, GtfsBadFeeds, testing::ValuesIn(kBadFeeds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadRunCase {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for a scratch folder
+    std::string message;            // the first line of standard error
+};
+
+const BadRunCase kBadRuns[] = {
+    {"NoArguments", {}, "expected FEED OUTBOUND_FILE RETURN_FILE, got 0 paths"},
+    {"TwoPaths", {kFeed, "@/out.txt"}, "expected FEED OUTBOUND_FILE RETURN_FILE, got 2 paths"},
+    {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option --fast"},
+    {"RoutesWithoutValue", {kFeed, "@/o", "@/r", "--routes"}, "--routes needs a value"},
+    {"EmptyRoutesList",
+     {"--routes=,", kFeed, "@/o", "@/r"},
+     "--routes needs at least one route_short_name or route_id"},
+    {"SameFileTwice",
+     {kFeed, "@/o", "@/o"},
+     "OUTBOUND_FILE and RETURN_FILE must be two different files"},
+    {"MissingFeed", {"@/nothing.zip", "@/o", "@/r"}, "@/nothing.zip: No such file or directory"},
+    {"FeedNotAZip", {"@/plain.txt", "@/o", "@/r"}, "@/plain.txt: not a zip file or a folder"},
+    {"UnknownRoute",
+     {"--routes", "1,99", kFeed, "@/o", "@/r"},
+     "--routes: no route has the route_id or route_short_name \"99\""},
+    {"UnknownAgency",
+     {"--agency", "ZZ", kFeed, "@/o", "@/r"},
+     "--agency: no agency has the agency_id \"ZZ\""},
+    {"NoOutputFolder",
+     {kFeed, "@/none/o", "@/r"},
+     "@/none/o: cannot create a file beside it: No such file or directory"},
+};
+
+void PrintTo(const BadRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GtfsBadRuns : public testing::TestWithParam<BadRunCase> {};
+
+TEST_P(GtfsBadRuns, RefusedWithReason) {
+    ScratchDir dir;
+    writeFile(dir / "plain.txt", "route_id,route_type\n");
+    auto place = [&](std::string text) {
+        for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+            text.replace(at, 1, dir.path);
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const auto& a : GetParam().args)
+        args.push_back(place(a));
+    ProgramResult r = runImport(args);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "busroute-gtfs: " + place(GetParam().message));
+    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"plain.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, GtfsBadRuns, testing::ValuesIn(kBadRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
