@@ -1,11 +1,31 @@
-// graph: the station graph on three int-keyed trees, its stations, hops and name index.
+// graph: the station graph on its trees, its stations, hops, name index and arrays by id.
 #include "network/graph.hpp"
 
 #include <cstdio>
 #include <cstring>
 
-// The hop tree of a station, or null when it has no outgoing hop.
-static Jrb* hopTree(Graph g, int from) {
+// The arrays keep to ids below this many times the stations and hops held, plus a margin for
+// small graphs, so that one stray id cannot make them huge.
+static constexpr long kDenseFactor = 4;
+static constexpr long kDenseMargin = 1024;
+
+// Records that the graph holds id (as a station, or as the end of a hop).
+static void noteId(StationArrays& a, int id) {
+    if (!a.dense) return;
+    if (id < 0 || id >= kDenseFactor * a.held + kDenseMargin) {
+        a.dense = false;
+        a.hopTrees = std::vector<Jrb*>();
+        return;
+    }
+    if (id >= a.idEnd) a.idEnd = id + 1;
+}
+
+Jrb* hopTreeOf(Graph g, int from) {
+    const StationArrays& a = *g.byId;
+    if (a.dense) {
+        if (from < 0 || static_cast<std::size_t>(from) >= a.hopTrees.size()) return nullptr;
+        return a.hopTrees[static_cast<std::size_t>(from)];
+    }
     Jrb* entry = jrb_find_int(g.edges, from);
     return entry == nullptr ? nullptr : static_cast<Jrb*>(jval_v(entry->val));
 }
@@ -13,7 +33,7 @@ static Jrb* hopTree(Graph g, int from) {
 // ---- Creation and release ------------------------------------------------------------------
 
 Graph createGraph() {
-    return Graph{make_jrb(), make_jrb(), make_jrb()};
+    return Graph{make_jrb(), make_jrb(), make_jrb(), new StationArrays()};
 }
 
 void freeGraph(Graph g) {
@@ -23,6 +43,7 @@ void freeGraph(Graph g) {
     jrb_free_tree(g.edges);
     jrb_free_tree(g.vertices);
     jrb_free_tree(g.names);
+    delete g.byId;
 }
 
 // ---- Stations ------------------------------------------------------------------------------
@@ -45,6 +66,8 @@ static int highestId(Jrb* indexed) {
 // Enters a new station; indexed is the name's index entry, null when the name is new.
 static void enterVertex(Graph g, int id, char* name, Jrb* indexed) {
     jrb_insert_int(g.vertices, id, new_jval_s(name));
+    ++g.byId->held;
+    noteId(*g.byId, id);
     if (indexed == nullptr) {
         jrb_insert_str(g.names, name, new_jval_iarray(id, id));
     } else {
@@ -92,36 +115,45 @@ void printVertex(int id) {
 // ---- Hops ----------------------------------------------------------------------------------
 
 void addEdge(Graph g, int from, int to, char* label) {
-    Jrb* hops = hopTree(g, from);
+    StationArrays& a = *g.byId;
+    ++a.held;
+    noteId(a, from);
+    noteId(a, to);
+    Jrb* hops = hopTreeOf(g, from);
     if (hops == nullptr) {
         hops = make_jrb();
         jrb_insert_int(g.edges, from, new_jval_v(hops));
+        if (a.dense) {
+            auto at = static_cast<std::size_t>(from);
+            if (at >= a.hopTrees.size()) a.hopTrees.resize(at + 1, nullptr);
+            a.hopTrees[at] = hops;
+        }
     }
     jrb_insert_int(hops, to, new_jval_s(label));
 }
 
 int hasEdge(Graph g, int from, int to) {
-    Jrb* hops = hopTree(g, from);
+    Jrb* hops = hopTreeOf(g, from);
     if (hops == nullptr) return -1;
     return jrb_find_int(hops, to) == nullptr ? 0 : 1;
 }
 
 char* getEdgeValue(Graph g, int from, int to) {
-    Jrb* hops = hopTree(g, from);
+    Jrb* hops = hopTreeOf(g, from);
     if (hops == nullptr) return nullptr;
     Jrb* hop = jrb_find_int(hops, to);
     return hop == nullptr ? nullptr : jval_s(hop->val);
 }
 
 void setEdgeValue(Graph g, int from, int to, char* label) {
-    Jrb* hops = hopTree(g, from);
+    Jrb* hops = hopTreeOf(g, from);
     if (hops == nullptr) return;
     Jrb* hop = jrb_find_int(hops, to);
     if (hop != nullptr) hop->val = new_jval_s(label);
 }
 
 int outdegree(Graph g, int id, int* out) {
-    Jrb* hops = hopTree(g, id);
+    Jrb* hops = hopTreeOf(g, id);
     if (hops == nullptr) return 0;
     int count = 0;
     for (Jrb* e = hops->next; e != hops; e = e->next) {

@@ -20,18 +20,37 @@
 // missing hop does nothing, and a Graph used after freeGraph is a dangling record.
 #pragma once
 
+#include <vector>
+
 #include "containers/jrb.hpp"
 
-struct Graph {
-    Jrb* edges;     // from id -> hop tree (to id -> label)
-    Jrb* vertices;  // station id -> station name
-    Jrb* names;     // station name -> lowest and highest id bearing it
+// Beside the trees, which stay the truth, an array from station id to hop tree, so that a
+// station's hops are reached without a tree search. It serves while every id the graph holds
+// (station, from or to id) lies in [0, idEnd) and idEnd stays within a small multiple of the
+// number of stations and hops; once an id breaks that (a negative id, or one far beyond the
+// others), dense turns false for good, the array is dropped and lookups go to the trees.
+struct StationArrays {
+    std::vector<Jrb*> hopTrees;  // id -> hop tree, null without one; ids beyond its end have none
+    int idEnd = 0;               // one past the highest id the graph holds
+    long held = 0;               // stations plus hops, which bound how far idEnd may reach
+    bool dense = true;
 };
+
+struct Graph {
+    Jrb* edges;           // from id -> hop tree (to id -> label)
+    Jrb* vertices;        // station id -> station name
+    Jrb* names;           // station name -> lowest and highest id bearing it
+    StationArrays* byId;  // the arrays by id, filled beside the trees
+};
+
+// The hop tree of a station, or null when it has no outgoing hop: one array read while the
+// arrays are dense, one tree search otherwise.
+Jrb* hopTreeOf(Graph g, int from);
 
 // ---- Creation and release ------------------------------------------------------------------
 Graph createGraph();
-// Releases every hop tree, then edges, vertices and the name index; the texts of names and
-// labels stay allocated.
+// Releases every hop tree, then edges, vertices, the name index and the arrays by id; the texts
+// of names and labels stay allocated.
 void freeGraph(Graph g);
 
 // ---- Stations ------------------------------------------------------------------------------

@@ -1,11 +1,33 @@
 // path_search: the fewest-stops route between two stations, by breadth-first search.
 #include "network/path_search.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "containers/dllist.hpp"
 
-int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
+namespace {
+
+// One bit per station id.
+struct IdBits {
+    std::vector<std::uint64_t> words;
+    explicit IdBits(int ids) : words((static_cast<std::size_t>(ids) + 63) / 64, 0) {}
+    bool has(int id) const {
+        return (words[static_cast<std::size_t>(id) >> 6] >> (id & 63) & 1) != 0;
+    }
+    void add(int id) { words[static_cast<std::size_t>(id) >> 6] |= std::uint64_t{1} << (id & 63); }
+};
+
+struct Discovery {
+    int distance;
+    int predecessor;
+};
+
+// The search on trees alone: its visited set a tree of its own, every distance read from the
+// caller's tree. It serves graphs whose arrays by id are not dense.
+int searchByTrees(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
     Jrb* visited = make_jrb();
     Dllist* queue = new_dllist();
     jrb_insert_int(distance, source, new_jval_i(0));
@@ -59,6 +81,73 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
     jrb_free_tree(visited);
     free_dllist(queue);
     return found;
+}
+
+// The search on the graph's arrays: its visited set and its "has a distance" test are bit sets
+// by id, distances and predecessors an array by id, and a station's hops are one array read
+// away. The queue is a list as always. Only once the search is over are the caller's trees
+// filled, in ascending id, so that every insertion goes past the last entry.
+int searchByArrays(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
+    const int ids = g.byId->idEnd;
+    IdBits discovered(ids);
+    IdBits visited(ids);
+    auto found = std::make_unique_for_overwrite<Discovery[]>(static_cast<std::size_t>(ids));
+    Dllist* queue = new_dllist();
+    discovered.add(source);
+    found[static_cast<std::size_t>(source)] = Discovery{0, source};
+    dll_prepend(queue, new_jval_i(source));
+
+    int reached = 0;
+    while (reached == 0 && dll_empty(queue) == 0) {
+        Dllist* front = queue->next;
+        int u = jval_i(front->val);
+        dll_delete_node(front);
+        // A station can be queued once per hop into it; only its first turn expands it.
+        if (visited.has(u)) continue;
+        visited.add(u);
+        Jrb* hops = hopTreeOf(g, u);
+        if (hops == nullptr) continue;
+        int next = found[static_cast<std::size_t>(u)].distance + 1;
+        for (Jrb* e = hops->next; e != hops; e = e->next) {
+            int v = jval_i(e->key);
+            // Distance and predecessor are fixed at the first discovery; a later one only
+            // queues the station again, unless it was expanded already.
+            if (!discovered.has(v)) {
+                discovered.add(v);
+                found[static_cast<std::size_t>(v)] = Discovery{next, u};
+            } else if (visited.has(v)) {
+                continue;
+            }
+            dll_append(queue, new_jval_i(v));
+            // Discovery is enough: the distance is already the fewest hops.
+            if (v == target) {
+                reached = 1;
+                break;
+            }
+        }
+    }
+    free_dllist(queue);
+
+    for (std::size_t w = 0; w < discovered.words.size(); ++w) {
+        for (std::uint64_t bits = discovered.words[w]; bits != 0; bits &= bits - 1) {
+            int id = static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+            const Discovery& d = found[static_cast<std::size_t>(id)];
+            jrb_insert_int(distance, id, new_jval_i(d.distance));
+            jrb_insert_int(predecessor, id, new_jval_i(d.predecessor));
+        }
+    }
+    return reached;
+}
+
+}  // namespace
+
+int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
+    // Every id of a dense graph lies below idEnd; a source or target beyond it is no station of
+    // the graph, which the search on trees handles as it handles any other id.
+    const StationArrays& a = *g.byId;
+    bool inArrays = a.dense && source >= 0 && source < a.idEnd && target >= 0 && target < a.idEnd;
+    return inArrays ? searchByArrays(g, source, target, distance, predecessor)
+                    : searchByTrees(g, source, target, distance, predecessor);
 }
 
 void fewestStopsRoute(Graph g, int source, int target, std::vector<int>& route) {

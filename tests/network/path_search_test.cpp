@@ -99,4 +99,37 @@ TEST_F(PathSearchTest, AStationWithMoreThanAHundredNeighbours) {
     EXPECT_EQ(contents(distance)[151], 2);
 }
 
+// The graph keeps arrays by id only while its ids are dense; a negative id or one far beyond the
+// others sends every lookup to the trees. Both ways answer alike, also for a source or target
+// outside the ids that the hops use.
+TEST_F(PathSearchTest, IdsFarApartOrNegativeAreSearchedAlike) {
+    struct Case {
+        const char* what;
+        int from, to;  // the hop that breaks the ids' density, or none
+    };
+    for (const Case& c : {Case{"dense", 8, 9}, Case{"negative", -4, 9}, Case{"far", 9, 1 << 30}}) {
+        SCOPED_TRACE(c.what);
+        freeGraph(g);
+        g = createGraph();
+        hops({{c.from, c.to}, {0, 2}, {0, 1}, {2, 3}, {1, 3}, {3, 4}, {4, 1}});
+        ASSERT_EQ(search(0, 3), 1);
+        EXPECT_EQ(contents(predecessor), (Tree{{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
+        EXPECT_EQ(contents(distance), (Tree{{0, 0}, {1, 1}, {2, 1}, {3, 2}}));
+        ASSERT_EQ(search(3, 0), 0);
+        EXPECT_EQ(contents(predecessor), (Tree{{1, 4}, {3, 3}, {4, 3}}));
+        EXPECT_EQ(contents(distance), (Tree{{1, 2}, {3, 0}, {4, 1}}));
+        ASSERT_EQ(search(c.from, c.to), 1);
+        EXPECT_EQ(contents(predecessor), (Tree{{c.from, c.from}, {c.to, c.from}}));
+        // A source that no hop names has no hops; a target that none names is never reached.
+        ASSERT_EQ(search(5000, 3), 0);
+        EXPECT_EQ(contents(distance), (Tree{{5000, 0}}));
+        ASSERT_EQ(search(0, -9), 0);
+        EXPECT_EQ(contents(distance), (Tree{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3}}));
+        int out[2] = {};
+        EXPECT_EQ(outdegree(g, 0, out), 2);
+        EXPECT_EQ(hasEdge(g, c.from, c.to), 1);
+        EXPECT_EQ(hasEdge(g, c.to, c.from), -1);
+    }
+}
+
 }  // namespace
