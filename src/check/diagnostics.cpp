@@ -1,0 +1,112 @@
+// diagnostics: gathering, ordering and printing the checker's findings.
+#include "check/diagnostics.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <tuple>
+
+namespace {
+
+const char* severityName(Severity severity, bool werror) {
+    switch (severity) {
+        case Severity::Error:
+            return "error";
+        case Severity::Warning:
+            return werror ? "error" : "warning";
+        case Severity::Note:
+            return "note";
+    }
+    return "note";
+}
+
+void printOne(const Diagnostics& d, const Diagnostic& found, std::FILE* out) {
+    const std::string& file = d.files[static_cast<std::size_t>(found.at.file)];
+    if (found.at.line > 0) {
+        std::fprintf(out, "%s:%d:%d: %s: %s\n", file.c_str(), found.at.line, found.at.column,
+                     severityName(found.severity, d.werror), found.message.c_str());
+    } else {
+        std::fprintf(out, "%s: %s: %s\n", file.c_str(), severityName(found.severity, d.werror),
+                     found.message.c_str());
+    }
+}
+
+int countOf(const Diagnostics& d, Severity severity) {
+    return static_cast<int>(std::count_if(d.found.begin(), d.found.end(), [&](const Diagnostic& f) {
+        return f.severity == severity;
+    }));
+}
+
+}  // namespace
+
+Diagnostic& addDiagnostic(Diagnostics& d, Location at, Severity severity, std::string message) {
+    d.found.push_back(Diagnostic{at, severity, std::move(message), {}});
+    return d.found.back();
+}
+
+void addNote(Diagnostic& parent, Location at, std::string message) {
+    parent.notes.push_back(Diagnostic{at, Severity::Note, std::move(message), {}});
+}
+
+int errorCount(const Diagnostics& d) {
+    return countOf(d, Severity::Error) + (d.werror ? countOf(d, Severity::Warning) : 0);
+}
+
+int warningCount(const Diagnostics& d) {
+    return d.werror ? 0 : countOf(d, Severity::Warning);
+}
+
+void printDiagnostics(const Diagnostics& d, std::FILE* out) {
+    // A stable sort keeps the findings at one place in the order the checks made them.
+    std::vector<std::size_t> order(d.found.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const Location& x = d.found[a].at;
+        const Location& y = d.found[b].at;
+        return std::tie(x.file, x.line, x.column) < std::tie(y.file, y.line, y.column);
+    });
+    for (std::size_t i : order) {
+        printOne(d, d.found[i], out);
+        for (const Diagnostic& note : d.found[i].notes)
+            printOne(d, note, out);
+    }
+}
+
+std::string quoted(std::string_view text) {
+    std::string q = "'";
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '\\':
+                q += "\\\\";
+                break;
+            case '\t':
+                q += "\\t";
+                break;
+            case '\r':
+                q += "\\r";
+                break;
+            case '\f':
+                q += "\\f";
+                break;
+            case '\v':
+                q += "\\v";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    static const char kHex[] = "0123456789ABCDEF";
+                    q += "\\x";
+                    q += kHex[c >> 4];
+                    q += kHex[c & 0xF];
+                } else {
+                    q += ch;
+                }
+        }
+    }
+    q += "'";
+    return q;
+}
+
+std::string counted(long long count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}

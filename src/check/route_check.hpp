@@ -1,0 +1,25 @@
+// route_check: checks a pair of route files for what busroute refuses (errors) and for what it
+// accepts but a person rarely means (warnings, notes), and draws the network.
+//
+// Contract: checkRouteFiles reads both files with the program's own route file reader and
+// builds the network with its own network builder, so that the checker sees the files exactly
+// as busroute does; a second pass over the raw bytes only supplies line and column numbers.
+// It prints every finding (see diagnostics.hpp for the form) and then one summary line to out,
+// writes the DOT drawing when dotPath is set and the network could be built, and returns the
+// exit status: 1 when there is an error (with werror, a warning too), otherwise 0. Where the
+// files have errors the network is not built, and the checks that need it are skipped. Uses the
+// program's global route tables, leaves them empty, and releases everything it allocated, so it
+// may run any number of times in one process. Linear in the size of the files, but for the
+// logarithmic look-ups of the program's own trees.
+#pragma once
+
+#include <cstdio>
+
+struct CheckRequest {
+    const char* outboundPath;
+    const char* returnPath;
+    const char* dotPath;  // null: no drawing
+    bool werror;
+};
+
+int checkRouteFiles(const CheckRequest& request, std::FILE* out);

@@ -1,0 +1,481 @@
+// End-to-end tests of busroute-check: the built tool on small route file pairs; its whole
+// standard output and its exit status are compared, and its drawing is rendered with Graphviz.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.hpp"
+
+using namespace std::string_literals;
+
+namespace {
+
+// Paths in the expected texts: @O is the outbound file, @R the return file, @D the drawing.
+const std::string kMissing = "<missing>";      // a path where there is no file
+const std::string kDirectory = "<directory>";  // a directory in place of a file
+
+ProgramResult runCheck(const std::vector<std::string>& args) {
+    return runProgram(CHECK_BINARY, args, "");
+}
+
+// A fresh directory for one test's files.
+std::filesystem::path testDirectory() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& ch : name) {
+        if (ch == '/') ch = '_';
+    }
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "busroute-check-tests" / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Route files of n buses "Bus 1" to "Bus n"; only the first has a route line.
+std::string manyBuses(int n, const std::string& route) {
+    std::string text = "Bus 1\n" + route + "\n";
+    for (int i = 2; i <= n; ++i)
+        text += "Bus " + std::to_string(i) + "\n";
+    return text;
+}
+
+// The bus code warnings of manyBuses: bus i's name stands on line i + 1.
+std::string codeWarnings(int last) {
+    std::string text;
+    for (int bus = 79; bus <= last; ++bus) {
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", 0x30 + bus);
+        text += "@O:" + std::to_string(bus + 1) + ":1: warning: bus " + std::to_string(bus) +
+                " gets the code " + code +
+                ", which the bus table listing cannot show as printable text\n";
+    }
+    return text;
+}
+
+const std::string kEmptyName = ": the blanks there make a station without a name\n";
+const std::string kCrlfBus =
+    "the bus name ends with a carriage return (CRLF line ends?), which busroute keeps: routes "
+    "and listings print it\n";
+const std::string kCrlfRoute =
+    "the route line ends with a carriage return (CRLF line ends?), which busroute keeps in its "
+    "listing\n";
+const std::string kCrInsideRoute = "carriage return inside the route line, which busroute keeps\n";
+const std::string kAlike = " only in case or spacing, and busroute takes them as two stations\n";
+const std::string kParts =
+    " strongly connected parts (sets of stations that all reach each other)\n";
+
+struct CheckCase {
+    const char* name;
+    std::string outbound;              // the file's text, or kMissing or kDirectory
+    std::string back;                  // the return file's text
+    std::vector<std::string> options;  // given before the two files
+    std::string out;                   // the whole standard output
+    int status;
+};
+
+const CheckCase kCheckCases[] = {
+    // ---- Clean files ----
+    {"CleanPair",
+     "Bus A\nA - B\n",
+     "Bus A\nB - A\n",
+     {},
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 0 warnings\n",
+     0},
+    {"CleanUnderWerror",
+     "Bus A\nA - B\nBus B\nB - C\n",
+     "Bus A\nB - A\nBus B\nC - B\n",
+     {"--werror"},
+     "2 buses, 2 route pairs, 3 stations, 4 hops: 0 errors, 0 warnings\n",
+     0},
+
+    // ---- Errors: what busroute refuses ----
+    {"CannotOpen",
+     kMissing,
+     "Bus A\nB - A\n",
+     {},
+     "@O: error: cannot open the file: No such file or directory\n"
+     "files not read: 1 error, 0 warnings\n",
+     1},
+    {"CannotRead",
+     kDirectory,
+     "Bus A\nB - A\n",
+     {},
+     "@O: error: cannot read the file: Is a directory\nfiles not read: 1 error, 0 warnings\n",
+     1},
+    {"TooManyBuses",
+     manyBuses(101, "A - B"),
+     manyBuses(101, "B - A"),
+     {},
+     codeWarnings(100) +
+         "@O:102:1: error: too many buses: 'Bus 101' is bus 101 of 101, and busroute takes at "
+         "most 100\n"
+         "101 buses, 1 route pair, network not built: 1 error, 22 warnings\n",
+     1},
+    {"TooFewReturnLines",
+     "Bus A\nA - B\nC - D\n",
+     "Bus A\nB - A\n",
+     {},
+     "@O:3:1: error: this route line has no return line: the return file has 1 route line, the "
+     "outbound file 2\n"
+     "1 bus, 2 route pairs, network not built: 1 error, 0 warnings\n",
+     1},
+    {"NoDrawingWithoutNetwork",
+     "Bus A\nA - B\nC - D\n",
+     "Bus A\nB - A\n",
+     {"--dot", "@D"},
+     "@O:3:1: error: this route line has no return line: the return file has 1 route line, the "
+     "outbound file 2\n"
+     "@D: note: no drawing written: the network could not be built\n"
+     "1 bus, 2 route pairs, network not built: 1 error, 0 warnings\n",
+     1},
+    {"DrawingNotWritable",
+     "Bus A\nA - B\n",
+     "Bus A\nB - A\n",
+     {"--dot", "/nonexistent/n.dot"},
+     "/nonexistent/n.dot: error: cannot write the drawing: No such file or directory\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
+     1},
+
+    // ---- Warnings on the lines as read ----
+    {"CrlfLineEnds",
+     "Bus A\r\nA - B\r\n",
+     "Bus A\r\nB - A\r\n",
+     {},
+     "@O:1:6: warning: " + kCrlfBus + "@O:2:6: warning: " + kCrlfRoute + "@R:2:6: warning: " +
+         kCrlfRoute + "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 3 warnings\n",
+     0},
+    {"WerrorMakesWarningsErrors",
+     "Bus A\r\nA - B\r\n",
+     "Bus A\r\nB - A\r\n",
+     {"--werror"},
+     "@O:1:6: error: " + kCrlfBus + "@O:2:6: error: " + kCrlfRoute + "@R:2:6: error: " +
+         kCrlfRoute + "1 bus, 1 route pair, 2 stations, 2 hops: 3 errors, 0 warnings\n",
+     1},
+    {"CarriageReturnsInside",
+     "Bus A\nA - B\n\r\nBus\rB\nB\r - A\n",
+     "Bus A\nB - A\n\r\nBus\rB\nA - B\n",
+     {},
+     "@O:3:1: warning: this line holds only a carriage return: busroute takes it as a bus name, "
+     "not as the empty line that ends the file\n"
+     "@O:4:4: warning: carriage return inside the bus name, which busroute keeps\n"
+     "@O:5:2: warning: " +
+         kCrInsideRoute + "3 buses, 2 route pairs, 2 stations, 2 hops: 0 errors, 3 warnings\n",
+     0},
+    {"BlankBusName",
+     "Bus A\nA - B\n   \nB - A\n",
+     "Bus A\nB - A\n   \nA - B\n",
+     {},
+     "@O:3:1: warning: blank bus name: a line of blanks only is no empty line, so it names a bus "
+     "instead of ending the file\n"
+     "2 buses, 2 route pairs, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"NulByte",
+     "Bus A\nA - B\0 - C\n"s,
+     "Bus A\nB - A\n",
+     {},
+     "@O:2:6: warning: NUL byte: busroute takes the line as ending here and ignores the rest of "
+     "it\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"EmptyLineBeforeTheEnd",
+     "Bus A\nA - B\n\nBus B\nC - D\n\n",
+     "Bus A\nB - A\n\nBus B\n",
+     {},
+     "@O:3:1: warning: empty line: busroute stops reading the file here and ignores the 2 lines "
+     "after it\n"
+     "@R:3:1: warning: empty line: busroute stops reading the file here and ignores the line "
+     "after it\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+    {"EmptyLinesAtTheEndOnly",
+     "Bus A\nA - B\n\n\n",
+     "Bus A\nB - A\n\n",
+     {},
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 0 warnings\n",
+     0},
+    {"NameLineDoesNotRepeatTheBus",
+     "Bus A\nA - B\nBus B\nB - C\n",
+     "Bus A\nB - A\nBus C\nC - B\n",
+     {},
+     "@R:3:1: warning: this name line does not repeat the name of bus 2, 'Bus B'\n"
+     "@O:3:1: note: bus 2 is named here\n"
+     "2 buses, 2 route pairs, 3 stations, 4 hops: 0 errors, 1 warning\n",
+     0},
+    {"NameLinesMissing",
+     "Bus A\nA - B\nBus B\nBus C\n",
+     "Bus A\nB - A\n",
+     {},
+     "@O:3:1: warning: no name line of the return file repeats this bus name (nor those of the 1 "
+     "bus after it)\n"
+     "3 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"NameLineWithoutBus",
+     "Bus A\nA - B\n",
+     "Bus A\nB - A\nBus B\n",
+     {},
+     "@R:3:1: warning: this name line repeats no bus name: the outbound file names only 1 bus\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"ReturnLinesWithoutOutbound",
+     "Bus A\nA - B\n",
+     "Bus A\nB - A\nC - D\nD - C\n",
+     {},
+     "@R:3:1: warning: this return route line has no outbound route line, so busroute ignores it "
+     "(and the 1 route line after it)\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"UnprintableBusCodes",
+     manyBuses(80, "A - B"),
+     manyBuses(80, "B - A"),
+     {},
+     codeWarnings(80) + "80 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+
+    // ---- Warnings on the stations ----
+    {"EmptyStationNames",
+     "Bus A\n - A -  - B - \n",
+     "Bus A\nB - A\n",
+     {},
+     "@O:2:1: warning: empty station name before the first hyphen" + kEmptyName +
+         "@O:2:7: warning: empty station name between two hyphens" + kEmptyName +
+         "@O:2:14: warning: empty station name after the last hyphen" + kEmptyName +
+         "@R:2:1: note: this return line is not its outbound line (@O:2) reversed\n"
+         "1 bus, 1 route pair, 3 stations, 5 hops: 0 errors, 3 warnings\n",
+     0},
+    {"LeadingFormFeed",
+     "Bus A\n\fA - B\n",
+     "Bus A\nB - \fA\n",
+     {},
+     "@O:2:1: warning: the station name '\\fA' begins with a form feed, which busroute keeps: it "
+     "is another station than one without it\n"
+     "@R:2:5: warning: the station name '\\fA' begins with a form feed, which busroute keeps: it "
+     "is another station than one without it\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+    {"LeadingCarriageReturn",
+     "Bus A\nA -\rB\n",
+     "Bus A\n\rB - A\n",
+     {},
+     "@O:2:4: warning: " + kCrInsideRoute +
+         "@O:2:4: warning: the station name '\\rB' begins with a carriage return, which busroute "
+         "keeps: it is another station than one without it\n"
+         "@R:2:1: warning: " +
+         kCrInsideRoute +
+         "@R:2:1: warning: the station name '\\rB' begins with a carriage return, which busroute "
+         "keeps: it is another station than one without it\n"
+         "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 4 warnings\n",
+     0},
+    {"NamesDifferInCase",
+     "Bus A\nMarket - Harbour - market\n",
+     "Bus A\nmarket - Harbour - Market\n",
+     {},
+     "@O:2:20: warning: 'market' differs from 'Market'" + kAlike +
+         "@O:2:1: note: 'Market' first stands here\n"
+         "1 bus, 1 route pair, 3 stations, 4 hops: 0 errors, 1 warning\n",
+     0},
+    {"NamesDifferInSpacing",
+     "Bus A\nCentral Square - Central  Square\n",
+     "Bus A\nCentral  Square - Central Square\n",
+     {},
+     "@O:2:18: warning: 'Central  Square' differs from 'Central Square'" + kAlike +
+         "@O:2:1: note: 'Central Square' first stands here\n"
+         "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"StationTwiceInOneLine",
+     "Bus A\nA - B - A\n",
+     "Bus A\nA - B - A\n",
+     {},
+     "@O:2:9: warning: 'A' occurs twice in this route line (first at column 1)\n"
+     "@R:2:9: warning: 'A' occurs twice in this route line (first at column 1)\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+    {"ReturnLineNotReversed",
+     "Bus A\nA - B - C\n",
+     "Bus A\nC - A\n",
+     {},
+     "@R:2:1: note: this return line is not its outbound line (@O:2) reversed\n"
+     "1 bus, 1 route pair, 3 stations, 3 hops: 0 errors, 0 warnings\n",
+     0},
+    {"StationsOutOfReach",
+     "Bus A\nA - B\nBus B\nC - D\n",
+     "Bus A\nB - A\nBus B\nD - E\n",
+     {},
+     "@O:2:1: warning: no route leads from 'A' to 'C': the network falls into 4" + kParts +
+         "@O:2:1: note: part 1 of 4: 'A' and 1 other station; no hop enters or leaves it\n"
+         "@O:4:1: note: part 2 of 4: 'C' alone; no hop enters it\n"
+         "@O:4:5: note: part 3 of 4: 'D' alone; hops enter and leave it\n"
+         "@R:4:5: note: part 4 of 4: 'E' alone; no hop leaves it\n"
+         "@R:4:1: note: this return line is not its outbound line (@O:4) reversed\n"
+         "2 buses, 2 route pairs, 5 stations, 4 hops: 0 errors, 1 warning\n",
+     0},
+};
+
+class CheckTable : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckTable, PrintsTheseDiagnosticsAndEndsSo) {
+    const CheckCase& c = GetParam();
+    std::filesystem::path dir = testDirectory();
+    std::string outbound = (dir / "out.txt").string();
+    std::string back = (dir / "ret.txt").string();
+    std::string drawing = (dir / "network.dot").string();
+    if (c.outbound == kMissing) {
+        outbound = (dir / "missing.txt").string();
+    } else if (c.outbound == kDirectory) {
+        outbound = dir.string();
+    } else {
+        writeFile(outbound, c.outbound);
+    }
+    writeFile(back, c.back);
+
+    std::vector<std::string> args;
+    for (const std::string& option : c.options)
+        args.push_back(replaced(option, "@D", drawing));
+    args.push_back(outbound);
+    args.push_back(back);
+    ProgramResult r = runCheck(args);
+    std::string expected =
+        replaced(replaced(replaced(c.out, "@O", outbound), "@R", back), "@D", drawing);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitStatus, c.status);
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckTable, ::testing::ValuesIn(kCheckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The sample network --------------------------------------------------------------------
+
+TEST(CheckSample, TheSampleNetworkChecksClean) {
+    std::string outbound = dataPath("outbound.txt");
+    std::string back = dataPath("return.txt");
+    ProgramResult r = runCheck({"--werror", outbound, back});
+    // Line 5 returns by another way on purpose; a note is no warning.
+    EXPECT_EQ(r.out, back + ":11:1: note: this return line is not its outbound line (" + outbound +
+                         ":11) reversed\n"
+                         "10 buses, 13 route pairs, 49 stations, 110 hops: 0 errors, 0 warnings\n");
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+// ---- The command line ----------------------------------------------------------------------
+
+TEST(CheckCommandLine, HelpGoesToStandardOutput) {
+    ProgramResult r = runCheck({"--help"});
+    EXPECT_EQ(r.out.rfind("usage: busroute-check [--dot FILE] [--werror] OUTBOUND_FILE "
+                          "RETURN_FILE\n",
+                          0),
+              0u);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST(CheckCommandLine, WrongCommandLinesEndWithStatusTwo) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {}, {"one.txt"}, {"a", "b", "c"}, {"--color", "a", "b"}, {"a", "b", "--dot"}};
+    for (const auto& args : wrong) {
+        ProgramResult r = runCheck(args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: busroute-check"), std::string::npos);
+        EXPECT_EQ(r.exitStatus, 2) << testing::PrintToString(args);
+    }
+}
+
+// ---- The drawing ---------------------------------------------------------------------------
+
+std::string readText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// Renders the DOT file to SVG with Graphviz; an empty text when Graphviz is not installed.
+std::string rendered(const std::filesystem::path& dir, const std::string& dot) {
+    std::string svg = (dir / "network.svg").string();
+    ProgramResult r = runProgram(DOT_PROGRAM, {"-Tsvg", "-o", svg, dot}, "");
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // Graphviz warns of strings it cannot read, bad UTF-8 for one
+    return readText(svg);
+}
+
+TEST(CheckDrawing, GraphvizDrawsEveryStationAndHopOfTheSampleNetwork) {
+    if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
+    std::filesystem::path dir = testDirectory();
+    std::string dot = (dir / "network.dot").string();
+    ProgramResult r = runCheck({"--dot", dot, dataPath("outbound.txt"), dataPath("return.txt")});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::string svg = rendered(dir, dot);
+    EXPECT_EQ(occurrences(svg, "class=\"node\""), 49u);
+    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 110u);
+    EXPECT_NE(svg.find(">0: Harbour Terminal<"), std::string::npos);
+
+    // Every hop of one bus has that bus's colour, each bus its own; hops of several buses
+    // (names joined by "/") have none.
+    std::regex edge(R"re((\d+) -> (\d+) \[label="([^"]*)"(, color="([^"]*)")?)re");
+    std::map<std::string, std::set<std::string>> coloursOfLabel;
+    std::size_t edges = 0;
+    std::string text = readText(dot);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), edge);
+         it != std::sregex_iterator(); ++it, ++edges)
+        coloursOfLabel[(*it)[3]].insert((*it)[5]);
+    EXPECT_EQ(edges, 110u);
+    std::set<std::string> busColours;
+    for (const auto& [label, colours] : coloursOfLabel) {
+        ASSERT_EQ(colours.size(), 1u) << label;
+        bool severalBuses = label.find('/') != std::string::npos;
+        EXPECT_EQ(colours.begin()->empty(), severalBuses) << label;
+        if (!severalBuses) busColours.insert(*colours.begin());
+    }
+    EXPECT_EQ(busColours.size(), 10u);  // every bus runs some hop alone
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CheckDrawing, NamesReachTheDrawingAsTheFileHoldsThem) {
+    if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
+    std::filesystem::path dir = testDirectory();
+    writeFile(dir / "out.txt",
+              "Bus \"One\"\nSay \"hi\" - back\\slash - Caf\xC3\xA9 - \fFeed - Bad\xFF\n");
+    writeFile(dir / "ret.txt",
+              "Bus \"One\"\nBad\xFF - \fFeed - Caf\xC3\xA9 - back\\slash - Say \"hi\"\n");
+    std::string dot = (dir / "network.dot").string();
+    ProgramResult r =
+        runCheck({"--dot", dot, (dir / "out.txt").string(), (dir / "ret.txt").string()});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::string svg = rendered(dir, dot);
+    EXPECT_EQ(occurrences(svg, "class=\"node\""), 5u);
+    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 8u);
+    for (const char* label : {">0: Say &quot;hi&quot;<", ">1: back\\slash<", ">2: Caf\xC3\xA9<",
+                              ">3: \\x0CFeed<", ">4: Bad\\xFF<", ">Bus &quot;One&quot;<"})
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
