@@ -175,7 +175,7 @@ void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind) {
 
 void checkBusCodes(Check& c) {
     for (int b = kFirstUnprintableCode; b < std::min(sizeBuses, kMaxBuses); ++b) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof code, "0x%02X", 0x31 + b);
         warn(c, busAt(c, b),
              "bus " + std::to_string(b + 1) + " gets the code " + code +

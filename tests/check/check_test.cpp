@@ -2,7 +2,6 @@
 // standard output and its exit status are compared, and its drawing is rendered with Graphviz.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "route_fixtures.hpp"
 #include "run_program.hpp"
 
 using namespace std::string_literals;
@@ -19,30 +19,9 @@ using namespace std::string_literals;
 namespace {
 
 // Paths in the expected texts: @O is the outbound file, @R the return file, @D the drawing.
-const std::string kMissing = "<missing>";      // a path where there is no file
-const std::string kDirectory = "<directory>";  // a directory in place of a file
 
 ProgramResult runCheck(const std::vector<std::string>& args) {
     return runProgram(CHECK_BINARY, args, "");
-}
-
-// A fresh directory for one test's files.
-std::filesystem::path testDirectory() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& ch : name) {
-        if (ch == '/') ch = '_';
-    }
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "busroute-check-tests" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -64,7 +43,7 @@ std::string manyBuses(int n, const std::string& route) {
 std::string codeWarnings(int last) {
     std::string text;
     for (int bus = 79; bus <= last; ++bus) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof code, "0x%02X", 0x30 + bus);
         text += "@O:" + std::to_string(bus + 1) + ":1: warning: bus " + std::to_string(bus) +
                 " gets the code " + code +
@@ -87,7 +66,7 @@ const std::string kParts =
 
 struct CheckCase {
     const char* name;
-    std::string outbound;              // the file's text, or kMissing or kDirectory
+    FixtureFile outbound;              // a file's text, or what stands in its place
     std::string back;                  // the return file's text
     std::vector<std::string> options;  // given before the two files
     std::string out;                   // the whole standard output
@@ -97,13 +76,13 @@ struct CheckCase {
 const CheckCase kCheckCases[] = {
     // ---- Clean files ----
     {"CleanPair",
-     "Bus A\nA - B\n",
+     file("Bus A\nA - B\n"),
      "Bus A\nB - A\n",
      {},
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 0 warnings\n",
      0},
     {"CleanUnderWerror",
-     "Bus A\nA - B\nBus B\nB - C\n",
+     file("Bus A\nA - B\nBus B\nB - C\n"),
      "Bus A\nB - A\nBus B\nC - B\n",
      {"--werror"},
      "2 buses, 2 route pairs, 3 stations, 4 hops: 0 errors, 0 warnings\n",
@@ -124,7 +103,7 @@ const CheckCase kCheckCases[] = {
      "@O: error: cannot read the file: Is a directory\nfiles not read: 1 error, 0 warnings\n",
      1},
     {"TooManyBuses",
-     manyBuses(101, "A - B"),
+     file(manyBuses(101, "A - B")),
      manyBuses(101, "B - A"),
      {},
      codeWarnings(100) +
@@ -133,7 +112,7 @@ const CheckCase kCheckCases[] = {
          "101 buses, 1 route pair, network not built: 1 error, 22 warnings\n",
      1},
     {"TooFewReturnLines",
-     "Bus A\nA - B\nC - D\n",
+     file("Bus A\nA - B\nC - D\n"),
      "Bus A\nB - A\n",
      {},
      "@O:3:1: error: this route line has no return line: the return file has 1 route line, the "
@@ -141,7 +120,7 @@ const CheckCase kCheckCases[] = {
      "1 bus, 2 route pairs, network not built: 1 error, 0 warnings\n",
      1},
     {"NoDrawingWithoutNetwork",
-     "Bus A\nA - B\nC - D\n",
+     file("Bus A\nA - B\nC - D\n"),
      "Bus A\nB - A\n",
      {"--dot", "@D"},
      "@O:3:1: error: this route line has no return line: the return file has 1 route line, the "
@@ -150,7 +129,7 @@ const CheckCase kCheckCases[] = {
      "1 bus, 2 route pairs, network not built: 1 error, 0 warnings\n",
      1},
     {"DrawingNotWritable",
-     "Bus A\nA - B\n",
+     file("Bus A\nA - B\n"),
      "Bus A\nB - A\n",
      {"--dot", "/nonexistent/n.dot"},
      "/nonexistent/n.dot: error: cannot write the drawing: No such file or directory\n"
@@ -159,21 +138,21 @@ const CheckCase kCheckCases[] = {
 
     // ---- Warnings on the lines as read ----
     {"CrlfLineEnds",
-     "Bus A\r\nA - B\r\n",
+     file("Bus A\r\nA - B\r\n"),
      "Bus A\r\nB - A\r\n",
      {},
      "@O:1:6: warning: " + kCrlfBus + "@O:2:6: warning: " + kCrlfRoute + "@R:2:6: warning: " +
          kCrlfRoute + "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 3 warnings\n",
      0},
     {"WerrorMakesWarningsErrors",
-     "Bus A\r\nA - B\r\n",
+     file("Bus A\r\nA - B\r\n"),
      "Bus A\r\nB - A\r\n",
      {"--werror"},
      "@O:1:6: error: " + kCrlfBus + "@O:2:6: error: " + kCrlfRoute + "@R:2:6: error: " +
          kCrlfRoute + "1 bus, 1 route pair, 2 stations, 2 hops: 3 errors, 0 warnings\n",
      1},
     {"CarriageReturnsInside",
-     "Bus A\nA - B\n\r\nBus\rB\nB\r - A\n",
+     file("Bus A\nA - B\n\r\nBus\rB\nB\r - A\n"),
      "Bus A\nB - A\n\r\nBus\rB\nA - B\n",
      {},
      "@O:3:1: warning: this line holds only a carriage return: busroute takes it as a bus name, "
@@ -183,7 +162,7 @@ const CheckCase kCheckCases[] = {
          kCrInsideRoute + "3 buses, 2 route pairs, 2 stations, 2 hops: 0 errors, 3 warnings\n",
      0},
     {"BlankBusName",
-     "Bus A\nA - B\n   \nB - A\n",
+     file("Bus A\nA - B\n   \nB - A\n"),
      "Bus A\nB - A\n   \nA - B\n",
      {},
      "@O:3:1: warning: blank bus name: a line of blanks only is no empty line, so it names a bus "
@@ -191,7 +170,7 @@ const CheckCase kCheckCases[] = {
      "2 buses, 2 route pairs, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"NulByte",
-     "Bus A\nA - B\0 - C\n"s,
+     file("Bus A\nA - B\0 - C\n"s),
      "Bus A\nB - A\n",
      {},
      "@O:2:6: warning: NUL byte: busroute takes the line as ending here and ignores the rest of "
@@ -199,7 +178,7 @@ const CheckCase kCheckCases[] = {
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"EmptyLineBeforeTheEnd",
-     "Bus A\nA - B\n\nBus B\nC - D\n\n",
+     file("Bus A\nA - B\n\nBus B\nC - D\n\n"),
      "Bus A\nB - A\n\nBus B\n",
      {},
      "@O:3:1: warning: empty line: busroute stops reading the file here and ignores the 2 lines "
@@ -209,13 +188,13 @@ const CheckCase kCheckCases[] = {
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
     {"EmptyLinesAtTheEndOnly",
-     "Bus A\nA - B\n\n\n",
+     file("Bus A\nA - B\n\n\n"),
      "Bus A\nB - A\n\n",
      {},
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 0 warnings\n",
      0},
     {"NameLineDoesNotRepeatTheBus",
-     "Bus A\nA - B\nBus B\nB - C\n",
+     file("Bus A\nA - B\nBus B\nB - C\n"),
      "Bus A\nB - A\nBus C\nC - B\n",
      {},
      "@R:3:1: warning: this name line does not repeat the name of bus 2, 'Bus B'\n"
@@ -223,7 +202,7 @@ const CheckCase kCheckCases[] = {
      "2 buses, 2 route pairs, 3 stations, 4 hops: 0 errors, 1 warning\n",
      0},
     {"NameLinesMissing",
-     "Bus A\nA - B\nBus B\nBus C\n",
+     file("Bus A\nA - B\nBus B\nBus C\n"),
      "Bus A\nB - A\n",
      {},
      "@O:3:1: warning: no name line of the return file repeats this bus name (nor those of the 1 "
@@ -231,14 +210,14 @@ const CheckCase kCheckCases[] = {
      "3 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"NameLineWithoutBus",
-     "Bus A\nA - B\n",
+     file("Bus A\nA - B\n"),
      "Bus A\nB - A\nBus B\n",
      {},
      "@R:3:1: warning: this name line repeats no bus name: the outbound file names only 1 bus\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"ReturnLinesWithoutOutbound",
-     "Bus A\nA - B\n",
+     file("Bus A\nA - B\n"),
      "Bus A\nB - A\nC - D\nD - C\n",
      {},
      "@R:3:1: warning: this return route line has no outbound route line, so busroute ignores it "
@@ -246,7 +225,7 @@ const CheckCase kCheckCases[] = {
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"UnprintableBusCodes",
-     manyBuses(80, "A - B"),
+     file(manyBuses(80, "A - B")),
      manyBuses(80, "B - A"),
      {},
      codeWarnings(80) + "80 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
@@ -254,7 +233,7 @@ const CheckCase kCheckCases[] = {
 
     // ---- Warnings on the stations ----
     {"EmptyStationNames",
-     "Bus A\n - A -  - B - \n",
+     file("Bus A\n - A -  - B - \n"),
      "Bus A\nB - A\n",
      {},
      "@O:2:1: warning: empty station name before the first hyphen" + kEmptyName +
@@ -264,7 +243,7 @@ const CheckCase kCheckCases[] = {
          "1 bus, 1 route pair, 3 stations, 5 hops: 0 errors, 3 warnings\n",
      0},
     {"LeadingFormFeed",
-     "Bus A\n\fA - B\n",
+     file("Bus A\n\fA - B\n"),
      "Bus A\nB - \fA\n",
      {},
      "@O:2:1: warning: the station name '\\fA' begins with a form feed, which busroute keeps: it "
@@ -274,7 +253,7 @@ const CheckCase kCheckCases[] = {
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
     {"LeadingCarriageReturn",
-     "Bus A\nA -\rB\n",
+     file("Bus A\nA -\rB\n"),
      "Bus A\n\rB - A\n",
      {},
      "@O:2:4: warning: " + kCrInsideRoute +
@@ -287,7 +266,7 @@ const CheckCase kCheckCases[] = {
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 4 warnings\n",
      0},
     {"NamesDifferInCase",
-     "Bus A\nMarket - Harbour - market\n",
+     file("Bus A\nMarket - Harbour - market\n"),
      "Bus A\nmarket - Harbour - Market\n",
      {},
      "@O:2:20: warning: 'market' differs from 'Market'" + kAlike +
@@ -295,7 +274,7 @@ const CheckCase kCheckCases[] = {
          "1 bus, 1 route pair, 3 stations, 4 hops: 0 errors, 1 warning\n",
      0},
     {"NamesDifferInSpacing",
-     "Bus A\nCentral Square - Central  Square\n",
+     file("Bus A\nCentral Square - Central  Square\n"),
      "Bus A\nCentral  Square - Central Square\n",
      {},
      "@O:2:18: warning: 'Central  Square' differs from 'Central Square'" + kAlike +
@@ -303,7 +282,7 @@ const CheckCase kCheckCases[] = {
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"StationTwiceInOneLine",
-     "Bus A\nA - B - A\n",
+     file("Bus A\nA - B - A\n"),
      "Bus A\nA - B - A\n",
      {},
      "@O:2:9: warning: 'A' occurs twice in this route line (first at column 1)\n"
@@ -311,14 +290,14 @@ const CheckCase kCheckCases[] = {
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
     {"ReturnLineNotReversed",
-     "Bus A\nA - B - C\n",
+     file("Bus A\nA - B - C\n"),
      "Bus A\nC - A\n",
      {},
      "@R:2:1: note: this return line is not its outbound line (@O:2) reversed\n"
      "1 bus, 1 route pair, 3 stations, 3 hops: 0 errors, 0 warnings\n",
      0},
     {"StationsOutOfReach",
-     "Bus A\nA - B\nBus B\nC - D\n",
+     file("Bus A\nA - B\nBus B\nC - D\n"),
      "Bus A\nB - A\nBus B\nD - E\n",
      {},
      "@O:2:1: warning: no route leads from 'A' to 'C': the network falls into 4" + kParts +
@@ -335,18 +314,12 @@ class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckTable, PrintsTheseDiagnosticsAndEndsSo) {
     const CheckCase& c = GetParam();
-    std::filesystem::path dir = testDirectory();
-    std::string outbound = (dir / "out.txt").string();
-    std::string back = (dir / "ret.txt").string();
-    std::string drawing = (dir / "network.dot").string();
-    if (c.outbound == kMissing) {
-        outbound = (dir / "missing.txt").string();
-    } else if (c.outbound == kDirectory) {
-        outbound = dir.string();
-    } else {
-        writeFile(outbound, c.outbound);
-    }
-    writeFile(back, c.back);
+    FixtureDir dir;
+    std::string outbound = dir.path + "/out.txt";
+    std::string back = dir.path + "/ret.txt";
+    std::string drawing = dir.path + "/network.dot";
+    ASSERT_TRUE(writeFixture(outbound, c.outbound));
+    ASSERT_TRUE(writeFixture(back, file(c.back)));
 
     std::vector<std::string> args;
     for (const std::string& option : c.options)
@@ -359,7 +332,6 @@ TEST_P(CheckTable, PrintsTheseDiagnosticsAndEndsSo) {
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exitStatus, c.status);
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckTable, ::testing::ValuesIn(kCheckCases),
@@ -417,9 +389,9 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
     return count;
 }
 
-// Renders the DOT file to SVG with Graphviz; an empty text when Graphviz is not installed.
-std::string rendered(const std::filesystem::path& dir, const std::string& dot) {
-    std::string svg = (dir / "network.svg").string();
+// Renders the DOT file to SVG with Graphviz, which must accept it without a word.
+std::string rendered(const FixtureDir& dir, const std::string& dot) {
+    std::string svg = dir.path + "/network.svg";
     ProgramResult r = runProgram(DOT_PROGRAM, {"-Tsvg", "-o", svg, dot}, "");
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.err, "");  // Graphviz warns of strings it cannot read, bad UTF-8 for one
@@ -428,8 +400,8 @@ std::string rendered(const std::filesystem::path& dir, const std::string& dot) {
 
 TEST(CheckDrawing, GraphvizDrawsEveryStationAndHopOfTheSampleNetwork) {
     if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
-    std::filesystem::path dir = testDirectory();
-    std::string dot = (dir / "network.dot").string();
+    FixtureDir dir;
+    std::string dot = dir.path + "/network.dot";
     ProgramResult r = runCheck({"--dot", dot, dataPath("outbound.txt"), dataPath("return.txt")});
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     std::string svg = rendered(dir, dot);
@@ -455,19 +427,20 @@ TEST(CheckDrawing, GraphvizDrawsEveryStationAndHopOfTheSampleNetwork) {
         if (!severalBuses) busColours.insert(*colours.begin());
     }
     EXPECT_EQ(busColours.size(), 10u);  // every bus runs some hop alone
-    std::filesystem::remove_all(dir);
 }
 
 TEST(CheckDrawing, NamesReachTheDrawingAsTheFileHoldsThem) {
     if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
-    std::filesystem::path dir = testDirectory();
-    writeFile(dir / "out.txt",
-              "Bus \"One\"\nSay \"hi\" - back\\slash - Caf\xC3\xA9 - \fFeed - Bad\xFF\n");
-    writeFile(dir / "ret.txt",
-              "Bus \"One\"\nBad\xFF - \fFeed - Caf\xC3\xA9 - back\\slash - Say \"hi\"\n");
-    std::string dot = (dir / "network.dot").string();
-    ProgramResult r =
-        runCheck({"--dot", dot, (dir / "out.txt").string(), (dir / "ret.txt").string()});
+    FixtureDir dir;
+    std::string outbound = dir.path + "/out.txt";
+    std::string back = dir.path + "/ret.txt";
+    ASSERT_TRUE(writeFixture(
+        outbound,
+        file("Bus \"One\"\nSay \"hi\" - back\\slash - Caf\xC3\xA9 - \fFeed - Bad\xFF\n")));
+    ASSERT_TRUE(writeFixture(
+        back, file("Bus \"One\"\nBad\xFF - \fFeed - Caf\xC3\xA9 - back\\slash - Say \"hi\"\n")));
+    std::string dot = dir.path + "/network.dot";
+    ProgramResult r = runCheck({"--dot", dot, outbound, back});
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     std::string svg = rendered(dir, dot);
     EXPECT_EQ(occurrences(svg, "class=\"node\""), 5u);
@@ -475,7 +448,6 @@ TEST(CheckDrawing, NamesReachTheDrawingAsTheFileHoldsThem) {
     for (const char* label : {">0: Say &quot;hi&quot;<", ">1: back\\slash<", ">2: Caf\xC3\xA9<",
                               ">3: \\x0CFeed<", ">4: Bad\\xFF<", ">Bus &quot;One&quot;<"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
