@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a fresh temporary prefix and checks what a user gets there: the
-# installed busroute answers a route query on the installed sample network, and man renders
-# the installed manual page without a single warning.
+# installed busroute answers a route query on the installed sample network, the installed
+# busroute-check finds that network clean, and man renders the installed manual page without a
+# single warning.
 # Usage: install_test.sh CMAKE BUILD_DIR VERSION MAN   (MAN empty: man-db is missing, a failure)
 set -eu
 cmake="$1"
@@ -26,6 +27,11 @@ printf '%s\n' "$out" | grep -qxF 'Fishmarket (Line 1 Harbour Crosstown) --> Merc
     fail "the installed busroute did not print the route from 1 to 22"
 [ "$("$busroute" --version)" = "busroute $version" ] ||
     fail "the installed busroute --version is not the project's version"
+
+check="$prefix/bin/busroute-check"
+[ -f "$check" ] || fail "not installed: bin/busroute-check"
+"$check" --werror "$share/outbound.txt" "$share/return.txt" >/dev/null ||
+    fail "the installed busroute-check does not find the installed sample network clean"
 
 [ -n "$man" ] || fail "man not found: install the Debian package man-db (tools/deps does it)"
 warnings="$(MANWIDTH=80 "$man" --warnings -l "$page" 2>&1 >/dev/null)" || fail "man failed: $warnings"
