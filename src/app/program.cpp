@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Run {
     Model model;
     std::vector<int> path;  // the route last found, destination first
     int pathCount;
+    std::string stationList;  // formatted at the first route query; the graph never changes
 };
 
 // ---- The command line ----------------------------------------------------------------------
@@ -148,8 +150,8 @@ int runMenu(Run& run) {
             printFileData(run.model.busCopies, run.model.outboundCopies, run.model.returnCopies);
             printBuses(run.model.busTable);
         } else if (option == 2) {
-            QueryEnd end =
-                routeQuery(run.model.graph, run.model.busTable, run.input, run.path, run.pathCount);
+            QueryEnd end = routeQuery(run.model.graph, run.model.busTable, run.input, run.path,
+                                      run.pathCount, run.stationList);
             if (end == QueryEnd::Stop || end == QueryEnd::OutputLost) return 1;
             if (end == QueryEnd::EndOfInput) break;
         } else if (option == 3) {
@@ -169,7 +171,7 @@ int runBusroute(int argc, char** argv, std::FILE* input) {
     freeRouteTables();
     std::clearerr(stdout);
     // The model exists, empty, before any file is read, so that every path below releases it.
-    Run run{input, createModel(), {}, 0};
+    Run run{input, createModel(), {}, 0, {}};
 
     int status = 1;
     Request request = requestOf(argc, argv);

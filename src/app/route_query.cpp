@@ -61,7 +61,14 @@ bool guardStop(const char* message) {
 
 // ---- The dialogue --------------------------------------------------------------------------
 QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& path, int& pathCount) {
-    printVertices(g);
+    std::string stationList;
+    return routeQuery(g, table, input, path, pathCount, stationList);
+}
+
+QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& path, int& pathCount,
+                    std::string& stationList) {
+    if (stationList.empty()) formatVertices(g, stationList);
+    writeTexts(stdout, {stationList});
 
     int source = 0;
     Answer answer = askStation(g, input, "Type in your current location(type id): ",
@@ -85,21 +92,17 @@ QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& pat
 
 // ---- Route output --------------------------------------------------------------------------
 void printVertices(Graph g) {
-    // Every query prints the whole list, so the lines are gathered into one text and handed to
-    // stdio in large pieces, which costs far less than a formatted print per station.
-    constexpr std::size_t kPiece = 1 << 16;
-    std::string lines;
-    lines.reserve(kPiece + 256);
+    std::string list;
+    formatVertices(g, list);
+    writeTexts(stdout, {list});
+}
+
+void formatVertices(Graph g, std::string& list) {
     char id[16];
     for (Jrb* e = g.vertices->next; e != g.vertices; e = e->next) {
         char* idEnd = std::to_chars(id, id + sizeof id, jval_i(e->key)).ptr;
-        lines.append(id, idEnd).append(" - ").append(jval_s(e->val)).push_back('\n');
-        if (lines.size() >= kPiece) {
-            if (!writeTexts(stdout, {lines})) return;
-            lines.clear();
-        }
+        list.append(id, idEnd).append(" - ").append(jval_s(e->val)).push_back('\n');
     }
-    writeTexts(stdout, {lines});
 }
 
 void printShortestPath(Graph g, int source, int destination, int& pathCount,

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "containers/jrb.hpp"
@@ -29,9 +30,16 @@ enum class QueryEnd {
 
 // The whole dialogue of option 2, reading from input.
 QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& path, int& pathCount);
+// The same, with the station list written from stationList: the caller keeps it for a run whose
+// graph no longer changes, empty before the first query, which formats it (the list is the same
+// for every query, so it is formatted once instead of on every query).
+QueryEnd routeQuery(Graph g, Jrb* table, std::FILE* input, std::vector<int>& path, int& pathCount,
+                    std::string& stationList);
 
 // Prints every station as "%d - %s\n", in ascending id.
 void printVertices(Graph g);
+// Appends to list what printVertices prints.
+void formatVertices(Graph g, std::string& list);
 
 // Searches the route from source to destination (two distinct stations), stores it in path and
 // pathCount and prints its ids, each followed by a blank, then a line end; prints the
