@@ -34,6 +34,8 @@ check="$prefix/bin/busroute-check"
     fail "the installed busroute-check does not find the installed sample network clean"
 
 [ -n "$man" ] || fail "man not found: install the Debian package man-db (tools/deps does it)"
+# man-db's seccomp sandbox can be refused inside a container; the page needs no sandbox.
+export MAN_DISABLE_SECCOMP=1
 warnings="$(MANWIDTH=80 "$man" --warnings -l "$page" 2>&1 >/dev/null)" || fail "man failed: $warnings"
 [ -z "$warnings" ] || fail "the manual page renders with warnings:
 $warnings"
