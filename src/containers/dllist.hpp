@@ -32,9 +32,9 @@ void free_dllist(Dllist* list);
 // The four inserts allocate one node and return it. dll_insert_b links it immediately before
 // node (an element or the sentinel); the others only choose that node.
 Dllist* dll_insert_b(Dllist* node, Jval val);
-Dllist* dll_insert_a(Dllist* node, Jval val);   // immediately after node
-Dllist* dll_append(Dllist* list, Jval val);     // at the end
-Dllist* dll_prepend(Dllist* list, Jval val);    // at the front
+Dllist* dll_insert_a(Dllist* node, Jval val);  // immediately after node
+Dllist* dll_append(Dllist* list, Jval val);    // at the end
+Dllist* dll_prepend(Dllist* list, Jval val);   // at the front
 
 // Unlinks an element node and releases it; its value is untouched.
 void dll_delete_node(Dllist* node);

@@ -116,8 +116,8 @@ Jrb* new_node(unsigned char internal, unsigned char red, Jval key, Jval val) {
 // prefix with the searched key: most comparisons end within a few bytes, so a library call per
 // level would cost more than the comparison itself.
 int compare_text(const char* a, const char* b) {
-    auto x = reinterpret_cast<const unsigned char*>(a);
-    auto y = reinterpret_cast<const unsigned char*>(b);
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
     while (*x != 0 && *x == *y) {
         ++x;
         ++y;

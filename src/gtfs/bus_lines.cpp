@@ -164,7 +164,7 @@ int otherWay(const Feed& feed, const Stations& stations, const Patterns& pattern
     std::map<int, double> fromEnd;  // candidate pattern -> distance of its start from the end
     for (int t : trips) {
         int p = patterns.ofTrip[static_cast<std::size_t>(t)];
-        if (p == outbound || fromEnd.count(p)) continue;
+        if (p == outbound || fromEnd.contains(p)) continue;
         int start = patterns.stops[static_cast<std::size_t>(p)].front();
         double toEnd = distance(feed, stations, start, out.back());
         if (toEnd < distance(feed, stations, start, out.front())) fromEnd[p] = toEnd;
@@ -178,7 +178,7 @@ int otherWay(const Feed& feed, const Stations& stations, const Patterns& pattern
     };
     std::string start = startOf(nearest->first);
     return mostCommon(trips, patterns,
-                      [&](int, int p) { return fromEnd.count(p) && startOf(p) == start; });
+                      [&](int, int p) { return fromEnd.contains(p) && startOf(p) == start; });
 }
 
 struct Choice {

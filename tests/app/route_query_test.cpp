@@ -209,7 +209,7 @@ struct Printed {
     std::string out;
 };
 
-Printed printRoute(Model& m, std::vector<int> path) {
+Printed printRoute(Model& m, const std::vector<int>& path) {
     int count = static_cast<int>(path.size());
     testing::internal::CaptureStdout();
     bool complete = printPath(m.g, m.table, count, path);

@@ -160,6 +160,7 @@ TEST(JrbSearch, EqualKeysGoBeforeTheEqualEntryFound) {
     // All keys equal: the search meets the last entry first, so each new one lands before it.
     Jrb* tree = make_jrb();
     std::vector<Jrb*> entries;
+    entries.reserve(8);
     for (int v = 0; v < 8; ++v)
         entries.push_back(jrb_insert_int(tree, 7, new_jval_i(v)));
     EXPECT_EQ(ring_vals(tree), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 0}));

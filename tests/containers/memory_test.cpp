@@ -8,7 +8,9 @@
 #include "containers/memory.hpp"
 
 // Under AddressSanitizer an impossible request aborts inside the allocator instead of returning
-// null; let it return null so that the program's own handling is what runs.
+// null; let it return null so that the program's own handling is what runs. The name is the
+// sanitizer's hook, reserved as it is.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char* __asan_default_options() {
     return "allocator_may_return_null=1";
 }

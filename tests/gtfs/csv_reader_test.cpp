@@ -22,7 +22,7 @@ long readText(void* context, char* buffer, std::size_t size) {
     auto& s = *static_cast<TextSource*>(context);
     std::size_t n = std::min({size, s.step, s.text.size() - s.at});
     if (n == 0 && s.failAtEnd) return -1;
-    std::memcpy(buffer, s.text.data() + s.at, n);
+    s.text.copy(buffer, n, s.at);
     s.at += n;
     return static_cast<long>(n);
 }

@@ -34,6 +34,7 @@ struct BusTableTest : testing::Test {
 
     void buses(std::vector<std::string> names) {
         std::vector<char*> texts;
+        texts.reserve(names.size());
         for (std::string& name : names) {
             texts.push_back(name.data());
         }
