@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "gtfs/bus_lines.hpp"
 #include "gtfs/feed_files.hpp"
-#include "gtfs/feed_tables.hpp"
 #include "gtfs/route_writer.hpp"
 #include "gtfs/station_names.hpp"
 
@@ -28,12 +26,14 @@ const char kUsage[] =
     "  --routes LIST    only the routes whose route_short_name or route_id is in LIST\n"
     "                   (comma-separated)\n"
     "  --agency ID      only the routes of the agency with this agency_id\n"
-    "  -h, --help       show this help and exit\n";
+    "  -h, --help       show this help and exit\n"
+    "  --version        print the name and version and exit\n";
 
 struct Arguments {
     ImportOptions options;
     std::vector<std::string> paths;
     bool help = false;
+    bool version = false;
 };
 
 void say(const std::string& line) {
@@ -75,6 +75,10 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             args.help = true;
             continue;
         }
+        if (arg == "--version") {
+            args.version = true;
+            continue;
+        }
         if (arg == "--all-types") {
             args.options.allTypes = true;
             continue;
@@ -105,7 +109,7 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             args.options.agency = std::string(value);
         }
     }
-    if (args.help) return true;
+    if (args.help || args.version) return true;
     if (args.paths.size() != 3) {
         error = "expected FEED OUTBOUND_FILE RETURN_FILE, got " +
                 std::to_string(args.paths.size()) + " path" + (args.paths.size() == 1 ? "" : "s");
@@ -116,17 +120,6 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
         return false;
     }
     return true;
-}
-
-bool loadFeed(const std::string& path, const ImportOptions& options, Feed& feed,
-              ImportSummary& summary, std::string& error) {
-    FeedFiles files;
-    if (!openFeed(path, files, error)) return false;
-    bool loaded = loadStops(files, feed, error) && loadAgencies(files, feed, error) &&
-                  loadRoutes(files, feed, error) && selectRoutes(feed, options, summary, error) &&
-                  loadTrips(files, feed, error) && loadStopTimes(files, feed, error);
-    closeFeed(files);
-    return loaded;
 }
 
 std::string plural(std::size_t n, const char* word, const char* words) {
@@ -178,21 +171,34 @@ void printSummary(const Arguments& args, const std::vector<BusLines>& buses,
 
 }  // namespace
 
+bool importFeed(const std::string& path, const ImportOptions& options, Feed& feed,
+                std::vector<BusLines>& buses, ImportSummary& summary, std::string& error) {
+    FeedFiles files;
+    if (!openFeed(path, files, error)) return false;
+    // Routes are selected before the stop times are read, which keep only the selected trips.
+    bool loaded = loadStops(files, feed, error) && loadAgencies(files, feed, error) &&
+                  loadRoutes(files, feed, error) && selectRoutes(feed, options, summary, error) &&
+                  loadTrips(files, feed, error) && loadStopTimes(files, feed, error);
+    closeFeed(files);
+    if (loaded) buses = makeBusLines(feed, summary);
+    return loaded;
+}
+
 int runGtfsImport(int argc, char** argv) {
     Arguments args;
     std::string error;
     if (!parseArguments(argc, argv, args, error)) return usageError(error);
-    if (args.help) {
-        std::fputs(kUsage, stdout);
+    if (args.help || args.version) {
+        std::fputs(args.help ? kUsage : "busroute-gtfs " BUSROUTE_VERSION "\n", stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     Feed feed;
     ImportSummary summary;
-    if (!loadFeed(args.paths[0], args.options, feed, summary, error)) {
+    std::vector<BusLines> buses;
+    if (!importFeed(args.paths[0], args.options, feed, buses, summary, error)) {
         say(error);
         return 1;
     }
-    std::vector<BusLines> buses = makeBusLines(feed, summary);
     if (buses.empty()) {
         say("no bus route to write (" + plural(summary.routesSkipped.size(), "route", "routes") +
             " skipped, " +

@@ -196,13 +196,16 @@ TEST_P(GtfsOptions, SelectTheBuses) {
 INSTANTIATE_TEST_SUITE_P(Fixture, GtfsOptions, testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GtfsImport, HelpOnStandardOutput) {
+TEST(GtfsImport, HelpAndVersionOnStandardOutput) {
     ProgramResult r = runImport({"--help"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out.rfind("usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n", 0),
               0u);
     EXPECT_NE(r.out.find("--all-types"), std::string::npos);
     EXPECT_EQ(r.err, "");
+    r = runImport({"--version"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, "busroute-gtfs " BUSROUTE_VERSION "\n");
 }
 
 // ---- The bus limit -------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the build into a fresh temporary prefix and checks what a user gets there: the
 # installed busroute answers a route query on the installed sample network, the installed
-# busroute-check finds that network clean, and man renders the installed manual page without a
-# single warning.
+# busroute-check finds that network clean, busroute-gtfs is installed beside them, and man
+# renders the installed manual page without a single warning.
 # Usage: install_test.sh CMAKE BUILD_DIR VERSION MAN   (MAN empty: man-db is missing, a failure)
 set -eu
 cmake="$1"
@@ -27,6 +27,9 @@ printf '%s\n' "$out" | grep -qxF 'Fishmarket (Line 1 Harbour Crosstown) --> Merc
     fail "the installed busroute did not print the route from 1 to 22"
 [ "$("$busroute" --version)" = "busroute $version" ] ||
     fail "the installed busroute --version is not the project's version"
+[ -x "$prefix/bin/busroute-gtfs" ] || fail "not installed: bin/busroute-gtfs"
+[ "$("$prefix/bin/busroute-gtfs" --version)" = "busroute-gtfs $version" ] ||
+    fail "the installed busroute-gtfs --version is not the project's version"
 
 check="$prefix/bin/busroute-check"
 [ -f "$check" ] || fail "not installed: bin/busroute-check"
