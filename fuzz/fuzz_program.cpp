@@ -10,12 +10,12 @@
 // difference. A run that ends in one of the route output's guard stops (which only a broken
 // network can reach) is a finding as well. Both abort, so that the fuzzer keeps the input.
 //
-// The program's output goes to a memory file, not to the terminal. With BUSROUTE_FUZZ_SHOW set
-// in the environment, each input runs once with the output on the real standard output and the
-// exit status on standard error, to replay a finding by hand.
-#include <fcntl.h>
+// The program's standard output is a sink that keeps no bytes: stdio hands it each buffer as it
+// flushes, and it folds the bytes into a size, a hash and the last few bytes, so nothing is
+// written to a file and read back. With BUSROUTE_FUZZ_SHOW set in the environment, each input
+// runs once with the output on the real standard output and the exit status on standard error,
+// to replay a finding by hand.
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,18 +29,34 @@
 
 #include "app/program.hpp"
 
+// The harness's own loops are not the program's: the fuzzer learns nothing from their branches.
+#define HARNESS __attribute__((no_sanitize("coverage")))
+
 namespace {
 
 constexpr unsigned char kSeparator = 0x1e;
+
+// What one run printed.
+struct Output {
+    int status = 0;
+    std::size_t size = 0;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over every byte
+    char tail[64] = {};                            // the last bytes, where a guard stop's
+    std::size_t tailSize = 0;                      // message would stand
+
+    bool operator==(const Output& other) const {
+        return status == other.status && size == other.size && hash == other.hash;
+    }
+};
 
 struct Session {
     bool show = false;
     int outboundFd = -1;
     int returnFd = -1;
-    int outputFd = -1;  // what the program writes to standard output lands here
     std::string outboundPath;
     std::string returnPath;
     std::vector<char> input;  // fmemopen wants a writable buffer even to read
+    Output output;            // what the sink has taken of the current run
 };
 
 Session session;
@@ -56,47 +72,39 @@ int memoryFile(const char* name) {
     return fd;
 }
 
-void fill(int fd, const std::uint8_t* bytes, std::size_t size) {
-    if (ftruncate(fd, 0) != 0) fail("ftruncate failed");
+HARNESS void fill(int fd, const std::uint8_t* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         ssize_t n = pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
         if (n <= 0) fail("pwrite failed");
         done += static_cast<std::size_t>(n);
     }
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) fail("ftruncate failed");
 }
 
-struct Output {
-    int status;
-    std::size_t size;
-    std::uint64_t hash;  // FNV-1a over every byte
-    std::string tail;    // the last bytes, where a guard stop's message would stand
-};
-
-Output readOutput(int status) {
-    std::fflush(stdout);
-    struct stat st;
-    if (fstat(session.outputFd, &st) != 0) fail("fstat failed");
-    Output out{status, static_cast<std::size_t>(st.st_size), 14695981039346656037ull, {}};
-    char buffer[1 << 16];
-    std::size_t done = 0;
-    while (done < out.size) {
-        ssize_t n = pread(session.outputFd, buffer, sizeof buffer, static_cast<off_t>(done));
-        if (n <= 0) fail("pread failed");
-        for (ssize_t i = 0; i < n; ++i) {
-            out.hash = (out.hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
-        }
-        done += static_cast<std::size_t>(n);
-        std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(n), 64);
-        out.tail.append(buffer + n - keep, keep);
-        if (out.tail.size() > 64) out.tail.erase(0, out.tail.size() - 64);
+HARNESS ssize_t sinkWrite(void*, const char* bytes, std::size_t size) {
+    Output& out = session.output;
+    std::uint64_t hash = out.hash;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    out.hash = hash;
+    out.size += size;
+    constexpr std::size_t keep = sizeof out.tail;
+    if (size >= keep) {
+        std::memcpy(out.tail, bytes + size - keep, keep);
+        out.tailSize = keep;
+    } else {
+        std::size_t old = std::min(out.tailSize, keep - size);
+        std::memmove(out.tail, out.tail + out.tailSize - old, old);
+        std::memcpy(out.tail + old, bytes, size);
+        out.tailSize = old + size;
     }
-    return out;
+    return static_cast<ssize_t>(size);
 }
 
-bool endsWith(const std::string& text, const char* suffix) {
+bool endsWith(const Output& out, const char* suffix) {
     std::size_t n = std::strlen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+    return out.tailSize >= n && std::memcmp(out.tail + out.tailSize - n, suffix, n) == 0;
 }
 
 int runOnce() {
@@ -110,9 +118,11 @@ int runOnce() {
 }
 
 Output runCaptured() {
+    session.output = Output{};
+    int status = runOnce();
     std::fflush(stdout);
-    if (ftruncate(session.outputFd, 0) != 0) fail("ftruncate failed");
-    return readOutput(runOnce());
+    session.output.status = status;
+    return session.output;
 }
 
 }  // namespace
@@ -125,14 +135,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     session.returnPath = "/proc/self/fd/" + std::to_string(session.returnFd);
     if (session.show) return 0;
 
-    session.outputFd = memoryFile("output");
-    // Appending writes start at the end, which is offset 0 again after every truncation.
-    std::string outputPath = "/proc/self/fd/" + std::to_string(session.outputFd);
-    int appender = open(outputPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (appender < 0) fail("cannot open the output file");
+    // The C library lets a program point stdout at a stream of its own; every print of the
+    // program then lands in the sink. The large buffer keeps the sink's calls few.
+    std::FILE* sink = fopencookie(nullptr, "w", {nullptr, sinkWrite, nullptr, nullptr});
+    if (sink == nullptr) fail("fopencookie failed");
+    if (setvbuf(sink, nullptr, _IOFBF, 1 << 16) != 0) fail("setvbuf failed");
     std::fflush(stdout);
-    if (dup2(appender, STDOUT_FILENO) < 0) fail("dup2 failed");
-    close(appender);
+    stdout = sink;
     return 0;
 }
 
@@ -159,12 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Output firstRun = runCaptured();
     Output secondRun = runCaptured();
-    if (firstRun.status != secondRun.status || firstRun.size != secondRun.size ||
-        firstRun.hash != secondRun.hash) {
+    if (!(firstRun == secondRun)) {
         fail("a second run of the same input differs from the first: state survived a run");
     }
-    if (firstRun.status == 1 && (endsWith(firstRun.tail, "station1 at printPath is null\n") ||
-                                 endsWith(firstRun.tail, "Edge value is null\n"))) {
+    if (firstRun.status == 1 && (endsWith(firstRun, "station1 at printPath is null\n") ||
+                                 endsWith(firstRun, "Edge value is null\n"))) {
         fail("the route output reached a guard stop");
     }
     return 0;

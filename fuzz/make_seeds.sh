@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Rebuilds the seed corpus of fuzz_program (fuzz/corpus/program/) from route files of the app
-# tests' end-to-end tables and the sample network in data/, each packed with a scripted standard
-# input in the target's input format: outbound file, byte 0x1E, return file, byte 0x1E, standard
-# input. The seeds are committed.
+# Rebuilds the seed corpora of fuzz/corpus/. Those of fuzz_program come from route files of the
+# app tests' end-to-end tables and the sample network in data/, each packed with a scripted
+# standard input in the target's input format: outbound file, byte 0x1E, return file, byte 0x1E,
+# standard input; those of fuzz_route_files are their route file pairs; those of fuzz_jrb are a
+# few operation sequences. The seeds are committed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/fuzz/corpus/program"
@@ -49,6 +50,21 @@ pair buses_100 "$(buses 100)" "$one_ret"
 pair buses_101 "$(buses 101)" "$one_ret"
 seed example_menu <(printf "$sample_out") <(printf "$sample_ret") \
     '0\n4\n-1\nx1 3\n+\n--5\n99999999999999999999999999999\n-2147483649 1 3'
+
+# The seeds of fuzz_route_files: the route file pair of each fuzz_program seed (everything before
+# its second 0x1E), without repeats.
+files="$root/fuzz/corpus/route_files"
+rm -rf "$files"
+mkdir -p "$files"
+for s in "$out"/*; do
+    end="$(LC_ALL=C grep -obUaP '\x1e' "$s" | sed -n '2s/:.*//p')"
+    head -c "${end:-$(stat -c %s "$s")}" "$s" >"$files/$(basename "$s")"
+done
+for s in "$files"/*; do
+    for t in "$files"/*; do
+        [[ "$t" < "$s" ]] && [ -f "$t" ] && cmp -s "$s" "$t" && { rm "$s"; break; }
+    done
+done
 
 # A few operation sequences for fuzz_jrb (see the format at the top of fuzz_jrb.cpp).
 jrb="$root/fuzz/corpus/jrb"

@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
 # Builds the fuzz build (build/fuzz) when needed and runs each fuzz target for the given time,
-# the targets side by side, each on its working corpus in build/fuzz/work/TARGET (kept between
-# runs, so long runs build on earlier ones; the seeds in fuzz/corpus are never written).
-# Fails on any crash, leak, timeout or out-of-memory; a failing input is kept in
-# build/fuzz/work/TARGET/artifacts. Prints the executions of each target.
-# Usage: fuzz/run.sh SECONDS [TARGET]   (TARGET: fuzz_program or fuzz_jrb; default both)
+# the targets side by side, each with the given number of workers on its working corpus in
+# build/fuzz/work/TARGET (kept between runs, so long runs build on earlier ones; the seeds in
+# fuzz/corpus are never written). Fails on any crash, leak, timeout or out-of-memory; a failing
+# input is kept in build/fuzz/work/TARGET/artifacts. Prints the executions of each target.
+# Usage: fuzz/run.sh [-j WORKERS] SECONDS [TARGET...]
+#   TARGET: fuzz_program, fuzz_route_files, fuzz_jrb; default all three. WORKERS: processes per
+#   target (default 1), so the run takes WORKERS times the number of targets cores.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-[ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: fuzz/run.sh SECONDS [TARGET]" >&2; exit 2; }
+usage() { echo "usage: fuzz/run.sh [-j WORKERS] SECONDS [TARGET...]" >&2; exit 2; }
+workers=1
+if [ "${1:-}" = "-j" ]; then
+    [ $# -ge 2 ] || usage
+    workers="$2"
+    shift 2
+fi
+[ $# -ge 1 ] || usage
+[[ "$workers" =~ ^[1-9][0-9]*$ ]] || usage
 seconds="$1"
-if [ $# -eq 2 ]; then targets=("$2"); else targets=(fuzz_program fuzz_jrb); fi
+shift
+if [ $# -ge 1 ]; then targets=("$@"); else targets=(fuzz_program fuzz_route_files fuzz_jrb); fi
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz/run.sh: clang++ not found: install the Debian packages clang and" \
@@ -25,7 +36,7 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 pids=()
 for t in "${targets[@]}"; do
-    bash "$root/fuzz/fuzz_one.sh" "$t" "$build/fuzz/$t" "$build/work/$t" "$seconds" &
+    bash "$root/fuzz/fuzz_one.sh" "$t" "$build/fuzz/$t" "$build/work/$t" "$workers" "$seconds" &
     pids+=($!)
 done
 failed=0

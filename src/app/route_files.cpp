@@ -42,7 +42,7 @@ struct Line {
     ~Line() { std::free(buffer); }
 };
 
-constexpr std::size_t kBlock = 1 << 16;
+constexpr std::size_t kBlock = 1 << 12;
 
 // Reads one line, without its line feed, into line. A last line without a line feed is a line.
 // A line is every byte up to the line feed, NUL bytes included.
