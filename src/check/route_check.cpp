@@ -190,6 +190,9 @@ void checkReturnNames(Check& c) {
     std::size_t buses = static_cast<std::size_t>(sizeBuses);
     std::size_t both = std::min(buses, names.size());
     for (std::size_t k = 0; k < both; ++k) {
+        // Bus 0 of an outbound file without a first line has no name to repeat; the file's
+        // own warning tells of it.
+        if (c.stored.busNames[k] < 0) continue;
         std::string_view repeat = asText(line(c, kReturnFile, names[k]));
         std::string_view name = busName(c, static_cast<int>(k));
         if (repeat == name) continue;
@@ -199,7 +202,7 @@ void checkReturnNames(Check& c) {
         addNote(d, busAt(c, static_cast<int>(k)),
                 "bus " + std::to_string(k + 1) + " is named here");
     }
-    if (names.size() < buses) {
+    if (names.size() < buses && c.stored.busNames[names.size()] >= 0) {
         std::size_t more = buses - names.size() - 1;
         warn(c, busAt(c, static_cast<int>(names.size())),
              "no name line of the return file repeats this bus name" +
@@ -227,7 +230,17 @@ void checkExtraReturnLines(Check& c) {
                               " after it)"));
 }
 
+void checkEmptyFiles(Check& c) {
+    if (c.text[kOutboundFile].lines.empty())
+        warn(c, whole(kOutboundFile),
+             "the file is empty: busroute takes it as one bus without a name and without route "
+             "lines");
+    if (c.text[kReturnFile].lines.empty())
+        warn(c, whole(kReturnFile), "the file is empty: it holds no return route lines");
+}
+
 void checkLines(Check& c) {
+    checkEmptyFiles(c);
     checkEarlyEnd(c, kOutboundFile);
     checkEarlyEnd(c, kReturnFile);
     for (int lineIndex : c.stored.busNames) {

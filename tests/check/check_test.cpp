@@ -39,6 +39,33 @@ std::string manyBuses(int n, const std::string& route) {
     return text;
 }
 
+// A one-way line through n stations S1 to Sn and back by no station at all: every station is a
+// strongly connected part of its own. The expected warning and its notes.
+std::string oneWayLine(int n) {
+    std::string line = "S1";
+    for (int i = 2; i <= n; ++i)
+        line += " - S" + std::to_string(i);
+    return "Bus A\n" + line + "\n";
+}
+std::string oneWayParts(int n) {
+    auto column = [](int station) {  // where "Si" stands in the line
+        int at = 1;
+        for (int i = 1; i < station; ++i)
+            at += static_cast<int>(std::to_string(i).size()) + 4;
+        return std::to_string(at);
+    };
+    std::string count = std::to_string(n);
+    std::string text = "@O:2:" + column(n) + ": warning: no route leads from 'S" + count +
+                       "' to 'S1': the network falls into " + count +
+                       " strongly connected parts (sets of stations that all reach each other)\n";
+    for (int i = 1; i <= 10; ++i) {
+        const char* flow = i == 1 ? "no hop enters it" : "hops enter and leave it";
+        text += "@O:2:" + column(i) + ": note: part " + std::to_string(i) + " of " + count +
+                ": 'S" + std::to_string(i) + "' alone; " + flow + "\n";
+    }
+    return text + "@O:2:" + column(n) + ": note: and " + std::to_string(n - 10) + " more parts\n";
+}
+
 // The bus code warnings of manyBuses: bus i's name stands on line i + 1.
 std::string codeWarnings(int last) {
     std::string text;
@@ -224,6 +251,15 @@ const CheckCase kCheckCases[] = {
      "(and the 1 route line after it)\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
+    {"EmptyFiles",
+     file(""),
+     "",
+     {},
+     "@O: warning: the file is empty: busroute takes it as one bus without a name and without "
+     "route lines\n"
+     "@R: warning: the file is empty: it holds no return route lines\n"
+     "1 bus, 0 route pairs, 0 stations, 0 hops: 0 errors, 2 warnings\n",
+     0},
     {"UnprintableBusCodes",
      file(manyBuses(80, "A - B")),
      manyBuses(80, "B - A"),
@@ -307,6 +343,13 @@ const CheckCase kCheckCases[] = {
          "@R:4:5: note: part 4 of 4: 'E' alone; no hop leaves it\n"
          "@R:4:1: note: this return line is not its outbound line (@O:4) reversed\n"
          "2 buses, 2 route pairs, 5 stations, 4 hops: 0 errors, 1 warning\n",
+     0},
+    {"ManyPartsAreCounted",
+     file(oneWayLine(12)),
+     "Bus A\n-\n",
+     {},
+     oneWayParts(12) + "@R:2:1: note: this return line is not its outbound line (@O:2) reversed\n"
+                       "1 bus, 1 route pair, 12 stations, 11 hops: 0 errors, 1 warning\n",
      0},
 };
 
