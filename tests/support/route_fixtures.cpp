@@ -11,9 +11,6 @@
 FixtureFile file(const std::string& bytes) {
     return {FixtureFile::Kind::File, bytes};
 }
-const FixtureFile kDirectory = {FixtureFile::Kind::Directory, ""};
-const FixtureFile kMissing = {FixtureFile::Kind::Missing, ""};
-const FixtureFile kOmitted = {FixtureFile::Kind::Omitted, ""};
 
 FixtureDir::FixtureDir() {
     const char* tmp = std::getenv("TMPDIR");

@@ -23,9 +23,11 @@ struct FixtureFile {
 };
 
 FixtureFile file(const std::string& bytes);
-extern const FixtureFile kDirectory;
-extern const FixtureFile kMissing;
-extern const FixtureFile kOmitted;
+// Inline, so that each is built before any table of a test file that includes this header;
+// defined in another file, a table could be built first and see them still zero (a file).
+inline const FixtureFile kDirectory = {FixtureFile::Kind::Directory, ""};
+inline const FixtureFile kMissing = {FixtureFile::Kind::Missing, ""};
+inline const FixtureFile kOmitted = {FixtureFile::Kind::Omitted, ""};
 
 struct FixtureDir {
     std::string path;  // empty when the folder could not be made
