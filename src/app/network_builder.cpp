@@ -55,19 +55,24 @@ void releaseModel(Model& model) {
 void dataProcess(Graph g, Jrb* table) {
     int counter = 0;
     std::vector<char*> sequence;
+    std::vector<int> ids;
     int pair = 0;
     for (int bus = 0; bus <= row; ++bus) {
         for (int k = 0; k < busLine[bus]; ++k, ++pair) {
             sequence.clear();
             cutAtHyphens(readHolder1[pair], sequence);
             cutAtHyphens(readHolder2[pair], sequence);
-            // Every name of the pair is a station before any hop looks its ends up by name.
+            // Every name of the pair is a station before any hop is recorded. Each name's id is
+            // kept as it is registered, so the hops need not look the names up again.
+            ids.clear();
             for (char* name : sequence) {
                 trim(name);
-                addStations(g, name, &counter);
+                // A name that is no station is looked up as 0, as addEdges presets its ids.
+                int id = registerStation(g, name, &counter);
+                ids.push_back(id < 0 ? 0 : id);
             }
-            for (std::size_t i = 1; i < sequence.size(); ++i)
-                addEdges(g, table, sequence[i - 1], sequence[i], bus);
+            for (std::size_t i = 1; i < ids.size(); ++i)
+                recordHop(g, table, ids[i - 1], ids[i], bus);
         }
     }
 }

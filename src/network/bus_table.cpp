@@ -38,6 +38,10 @@ void addEdges(Graph g, Jrb* table, const char* from, const char* to, int busInde
     int fromId = 0;
     int toId = 0;
     getVertexID(g, &fromId, &toId, from, to);
+    recordHop(g, table, fromId, toId, busIndex);
+}
+
+void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex) {
     // Two equal consecutive names (a line that ends where its return line starts) are no hop.
     if (fromId == toId) return;
     char code = busCode(busIndex);

@@ -25,6 +25,8 @@ void makeBusTable(Jrb* table, int n, char** names);
 // already): adds the hop or extends its label, unless the ids are equal or the bus is on the
 // hop already, and gives a new label its table entry.
 void addEdges(Graph g, Jrb* table, const char* from, const char* to, int busIndex);
+// addEdges for a caller that has the two ids already, as getVertexID would give them.
+void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex);
 // Enters label -> the gathered names of its codes unless the label is a key already. A code
 // without an entry prints the line "error" and ends the gathering.
 void setBus(Jrb* table, const char* label);

@@ -89,11 +89,18 @@ char* getVertex(Graph g, int id) {
 }
 
 void addStations(Graph g, char* name, int* counter) {
-    if (nameEntry(g, name) != nullptr) return;
+    registerStation(g, name, counter);
+}
+
+int registerStation(Graph g, char* name, int* counter) {
+    if (Jrb* known = nameEntry(g, name)) return highestId(known);
     // The name was just looked up and is new, so the index is not searched a second time. As
-    // in addVertex, an id that is a station already keeps its name.
-    if (jrb_find_int(g.vertices, *counter) == nullptr) enterVertex(g, *counter, name, nullptr);
+    // in addVertex, an id that is a station already keeps its name, and the name then is none.
+    int id = *counter;
     ++*counter;
+    if (jrb_find_int(g.vertices, id) != nullptr) return -1;
+    enterVertex(g, id, name, nullptr);
+    return id;
 }
 
 void getVertexID(Graph g, int* id1, int* id2, const char* name1, const char* name2) {

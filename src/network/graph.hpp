@@ -62,6 +62,9 @@ char* getVertex(Graph g, int id);
 // Registers name as station *counter and advances the counter, unless a station bears the
 // name already (exact bytes); then nothing changes.
 void addStations(Graph g, char* name, int* counter);
+// addStations, giving the id that getVertexID finds for the name afterwards, or -1 when the name
+// is no station then (its new id was a station already, entered by addVertex).
+int registerStation(Graph g, char* name, int* counter);
 // Stores the id of the station named name1 into *id1 and of name2 into *id2 (the highest, should
 // several bear a name); a name that no station bears leaves its out-value as the caller set it.
 void getVertexID(Graph g, int* id1, int* id2, const char* name1, const char* name2);
