@@ -116,7 +116,9 @@ std::string longRoute() {
     for (int i = 0; i < kLongStations; ++i) {
         stations += std::to_string(i) + " - S" + std::to_string(i) + "\n";
         ids += std::to_string(i) + " ";
-        names += "S" + std::to_string(i) + (i + 1 < kLongStations ? " (Bus) --> " : "\n");
+        names += 'S';
+        names += std::to_string(i);
+        names += i + 1 < kLongStations ? " (Bus) --> " : "\n";
     }
     return stations + kAskBoth + ids + "\n" + names;
 }

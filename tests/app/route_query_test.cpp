@@ -60,7 +60,9 @@ std::string longRoute() {
     std::string ids, names;
     for (int i = 0; i < kLongStations; ++i) {
         ids += std::to_string(i) + " ";
-        names += "S" + std::to_string(i) + (i + 1 < kLongStations ? " (Bus) --> " : "\n");
+        names += 'S';
+        names += std::to_string(i);
+        names += i + 1 < kLongStations ? " (Bus) --> " : "\n";
     }
     return ids + "\n" + names;
 }

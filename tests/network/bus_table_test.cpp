@@ -15,7 +15,7 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 std::vector<std::string> numberedBuses(int n) {
     std::vector<std::string> names;
     for (int i = 1; i <= n; ++i) {
-        names.push_back("B" + std::to_string(i));
+        names.push_back(std::string(1, 'B').append(std::to_string(i)));
     }
     return names;
 }
