@@ -208,6 +208,96 @@ TEST(GtfsImport, HelpAndVersionOnStandardOutput) {
     EXPECT_EQ(r.out, "busroute-gtfs " BUSROUTE_VERSION "\n");
 }
 
+// ---- Rules on small feeds ------------------------------------------------------------------
+struct RuleCase {
+    const char* name;
+    std::string stops, routes, trips, stopTimes;
+    std::string outbound, back;  // the files written
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Four stops on a street from west to east, and the stop across the street from the last one.
+const std::string kStreet =
+    "stop_id,stop_name,stop_lat,stop_lon\nW,West,50,8.00\nM,Mid,50,8.01\nE,East,50,8.02\n"
+    "F,Far,50,8.03\nFX,Far Across,50.0001,8.0301\n";
+
+const RuleCase kRuleCases[] = {
+    {"OnlyDirectionOneGoesOutAndBackReversed", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,1\nR,b,\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\nb,E,1\nb,M,2\n", "R\nWest - East\n",
+     "R\nEast - West\n"},
+    {"WithoutDirectionTheReturnStartsAtTheLastStop", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id\nR,a\nR,b\nR,c\nR,d\nR,e\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,W,1\nb,M,2\nb,F,3\n"
+     "c,FX,1\nc,W,2\nd,FX,1\nd,W,2\ne,F,1\ne,E,2\ne,W,3\n",
+     "R\nWest - Mid - Far\n", "R\nFar - East - West\n"},
+    {"WithoutDirectionNoOtherWayGivesTheReverse", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id\nR,a\nR,b\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\na,F,3\nb,M,1\nb,F,2\n", "R\nWest - East - Far\n",
+     "R\nFar - East - West\n"},
+    {"WithoutPositionsOnlyTheSameStationCounts",
+     "stop_id,stop_name\nW,West\nE,East\nF,Far\nFX,Far Across\n", "route_id,route_type\nR,3\n",
+     "route_id,trip_id\nR,a\nR,b\n", "trip_id,stop_id,stop_sequence\na,W,1\na,F,2\nb,FX,1\nb,W,2\n",
+     "R\nWest - Far\n", "R\nFar - West\n"},
+    {"HalvesWithOneDirectionValueAreStillMerged", kStreet,
+     "route_id,route_short_name,route_long_name,route_type\nA,9,To Far,3\nB,9,To West,3\n",
+     "route_id,trip_id,direction_id\nA,a,0\nB,b,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,FX,1\nb,E,2\nb,W,3\n",
+     "9\nWest - Mid - Far\n", "9\nFar Across - East - West\n"},
+    {"SameShortNameWithBothDirectionsIsNotMerged", kStreet,
+     "route_id,route_short_name,route_type\nA,9,3\nB,9,3\n",
+     "route_id,trip_id,direction_id\nA,a,0\nA,b,1\nB,c,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,M,1\nb,W,2\nc,E,1\nc,F,2\n",
+     "9\nWest - Mid\n9\nEast - Far\n", "9\nMid - West\n9\nFar - East\n"},
+    {"PlatformsOfOneStationAppearOnce",
+     "stop_id,stop_name,parent_station\nS,Square,\nP1,Square 1,S\nP2,Square 2,S\nB1,Board,P1\n"
+     "Q,Quay,\n",
+     "route_id,route_type\nR,700\n", "route_id,trip_id\nR,a\n",
+     "trip_id,stop_id,stop_sequence\na,B1,1\na,P2,2\na,Q,3\n", "R\nSquare - Quay\n",
+     "R\nQuay - Square\n"},
+};
+
+class GtfsRules : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(GtfsRules, WriteTheLines) {
+    const RuleCase& c = GetParam();
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", c.stops);
+    writeFile(feed / "routes.txt", c.routes);
+    writeFile(feed / "trips.txt", c.trips);
+    writeFile(feed / "stop_times.txt", c.stopTimes);
+    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), c.outbound);
+    EXPECT_EQ(readFile(out / "ret.txt"), c.back);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallFeeds, GtfsRules, testing::ValuesIn(kRuleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Routes whose trips make no line are skipped with the reason, the others written.
+TEST(GtfsImport, RoutesWithoutALineAreSkipped) {
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt",
+              "stop_id,stop_name,parent_station\nS,Square,\nP,Square 1,S\nQ,Quay,\n");
+    writeFile(feed / "routes.txt", "route_id,route_type\nA,3\nB,3\nC,3\n");
+    writeFile(feed / "trips.txt", "route_id,trip_id\nA,a\nB,b\nC,c\n");
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\na,S,1\nb,S,1\nb,P,2\nc,S,1\nc,Q,2\n");
+    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), "C\nSquare - Quay\n");
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: skipped: route \"A\": no trip with two or more stops\n"
+              "busroute-gtfs: skipped: route \"B\": its stops make fewer than two stations\n"
+              "busroute-gtfs: 1 bus, 2 stations, 2 hops written to " +
+                  (out / "out.txt") + " and " + (out / "ret.txt") +
+                  "; 0 names changed, 2 routes skipped\n");
+}
+
 // ---- The bus limit -------------------------------------------------------------------------
 // 100 bus routes (agency A: 0-49, agency B: 50-99) and a tram of agency B, one trip each.
 void writeHundredRoutes(const std::string& folder) {
