@@ -10,7 +10,7 @@ static constexpr long kDenseFactor = 4;
 static constexpr long kDenseMargin = 1024;
 
 // Records that the graph holds id (as a station, or as the end of a hop).
-static void noteId(StationArrays& a, int id) {
+static void noteId(GraphIndex& a, int id) {
     if (!a.dense) return;
     if (id < 0 || id >= kDenseFactor * a.held + kDenseMargin) {
         a.dense = false;
@@ -21,7 +21,7 @@ static void noteId(StationArrays& a, int id) {
 }
 
 Jrb* hopTreeOf(Graph g, int from) {
-    const StationArrays& a = *g.byId;
+    const GraphIndex& a = *g.index;
     if (a.dense) {
         if (from < 0 || static_cast<std::size_t>(from) >= a.hopTrees.size()) return nullptr;
         return a.hopTrees[static_cast<std::size_t>(from)];
@@ -33,7 +33,7 @@ Jrb* hopTreeOf(Graph g, int from) {
 // ---- Creation and release ------------------------------------------------------------------
 
 Graph createGraph() {
-    return Graph{make_jrb(), make_jrb(), make_jrb(), new StationArrays()};
+    return Graph{make_jrb(), make_jrb(), new GraphIndex()};
 }
 
 void freeGraph(Graph g) {
@@ -42,38 +42,28 @@ void freeGraph(Graph g) {
     }
     jrb_free_tree(g.edges);
     jrb_free_tree(g.vertices);
-    jrb_free_tree(g.names);
-    delete g.byId;
+    delete g.index;
 }
 
 // ---- Stations ------------------------------------------------------------------------------
 
-// The index entry of name, or null when no station bears it. Its value holds two ids: the
-// lowest station bearing the name (what a scan in ascending id that stops at the first match
-// finds) and the highest (what a scan that keeps the last match finds).
-static Jrb* nameEntry(Graph g, const char* name) {
-    return jrb_find_str(g.names, name);
+// The ids bearing name, or null when no station bears it.
+static NameIds* nameEntry(Graph g, std::string_view name) {
+    auto found = g.index->names.find(name);
+    return found == g.index->names.end() ? nullptr : &found->second;
 }
 
-static int lowestId(Jrb* indexed) {
-    return jval_iarray(indexed->val)[0];
-}
-
-static int highestId(Jrb* indexed) {
-    return jval_iarray(indexed->val)[1];
-}
-
-// Enters a new station; indexed is the name's index entry, null when the name is new.
-static void enterVertex(Graph g, int id, char* name, Jrb* indexed) {
+// Enters a new station; indexed is the name's ids, null when the name is new.
+static void enterVertex(Graph g, int id, char* name, NameIds* indexed) {
     jrb_insert_int(g.vertices, id, new_jval_s(name));
-    ++g.byId->held;
-    noteId(*g.byId, id);
+    GraphIndex& index = *g.index;
+    ++index.held;
+    noteId(index, id);
     if (indexed == nullptr) {
-        jrb_insert_str(g.names, name, new_jval_iarray(id, id));
+        index.names.emplace(name, NameIds{id, id});
     } else {
-        int* ids = jval_iarray(indexed->val);
-        if (id < ids[0]) ids[0] = id;
-        if (id > ids[1]) ids[1] = id;
+        if (id < indexed->lowest) indexed->lowest = id;
+        if (id > indexed->highest) indexed->highest = id;
     }
 }
 
@@ -93,7 +83,7 @@ void addStations(Graph g, char* name, int* counter) {
 }
 
 int registerStation(Graph g, char* name, int* counter) {
-    if (Jrb* known = nameEntry(g, name)) return highestId(known);
+    if (NameIds* known = nameEntry(g, name)) return known->highest;
     // The name was just looked up and is new, so the index is not searched a second time. As
     // in addVertex, an id that is a station already keeps its name, and the name then is none.
     int id = *counter;
@@ -106,13 +96,13 @@ int registerStation(Graph g, char* name, int* counter) {
 void getVertexID(Graph g, int* id1, int* id2, const char* name1, const char* name2) {
     // Each name is looked up on its own, so two equal names yield equal ids. The scan this
     // answers for runs over every station and keeps its last match, the highest id.
-    if (Jrb* e = nameEntry(g, name1)) *id1 = highestId(e);
-    if (Jrb* e = nameEntry(g, name2)) *id2 = highestId(e);
+    if (NameIds* ids = nameEntry(g, name1)) *id1 = ids->highest;
+    if (NameIds* ids = nameEntry(g, name2)) *id2 = ids->highest;
 }
 
 int checkStationName(Graph g, const char* name) {
-    Jrb* e = nameEntry(g, name);
-    return e == nullptr ? -1 : lowestId(e);
+    NameIds* ids = nameEntry(g, name);
+    return ids == nullptr ? -1 : ids->lowest;
 }
 
 void printVertex(int id) {
@@ -122,7 +112,7 @@ void printVertex(int id) {
 // ---- Hops ----------------------------------------------------------------------------------
 
 void addEdge(Graph g, int from, int to, char* label) {
-    StationArrays& a = *g.byId;
+    GraphIndex& a = *g.index;
     ++a.held;
     noteId(a, from);
     noteId(a, to);

@@ -1,18 +1,18 @@
 // graph: the station graph, stations with small integer ids and directed hops between them,
 // each hop carrying a text label.
 //
-// Contract: a Graph is a record of tree handles, passed by value; copies share the same trees,
-// and no operation changes the record. vertices maps a station id (int) to its name (s);
-// edges maps a from-station id (int) to that station's hop tree (v), which maps a to-station id
-// (int) to the hop's label (s). A station without outgoing hops has no edges entry. names is
-// the index from a station's name (s, the text that vertices holds for the first station to
-// bear it) to the lowest and the highest id bearing it (iarray), filled by addVertex, so that a
-// lookup by name costs one tree search instead of a scan over all stations. Every walk is in
-// ascending id, so stations and out-neighbours always come in ascending id. Station names are
-// unique when stations come through addStations; should addVertex give one name to several
-// ids, each lookup answers as a scan in ascending id would: checkStationName and addStations
-// stop at the first match (the lowest id), getVertexID keeps the last (the highest). A name
-// that addVertex refused (its id was a station already) is in no answer.
+// Contract: a Graph is a record of tree handles and its index, passed by value; copies share
+// the same trees and index, and no operation changes the record. vertices maps a station id
+// (int) to its name (s); edges maps a from-station id (int) to that station's hop tree (v),
+// which maps a to-station id (int) to the hop's label (s). A station without outgoing hops has
+// no edges entry. Every walk is in ascending id, so stations and out-neighbours always come in
+// ascending id. Beside the trees, which stay the truth, the index keeps what makes lookups
+// cheap (see GraphIndex): the names, so that a lookup by name costs one hash lookup instead of
+// a scan over all stations, and the hop trees by id. Station names are unique when stations
+// come through addStations; should addVertex give one name to several ids, each lookup answers
+// as a scan in ascending id would: checkStationName and addStations stop at the first match
+// (the lowest id), getVertexID keeps the last (the highest). A name that addVertex refused (its
+// id was a station already) is in no answer.
 // Ownership: the graph copies nothing. Station names and hop labels are kept as passed and must
 // stay valid for the graph's life; freeGraph releases the trees only. (The bus table, which
 // allocates the labels, releases them: see freeHopLabels in bus_table.hpp.)
@@ -20,16 +20,26 @@
 // missing hop does nothing, and a Graph used after freeGraph is a dangling record.
 #pragma once
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "containers/jrb.hpp"
 
-// Beside the trees, which stay the truth, an array from station id to hop tree, so that a
-// station's hops are reached without a tree search. It serves while every id the graph holds
+// The ids that bear one name: the lowest (what a scan in ascending id that stops at its first
+// match finds) and the highest (what a scan that keeps its last match finds).
+struct NameIds {
+    int lowest;
+    int highest;
+};
+
+// What the graph keeps beside its trees. names holds every name that vertices holds (viewing
+// the very texts). The array from station id to hop tree serves while every id the graph holds
 // (station, from or to id) lies in [0, idEnd) and idEnd stays within a small multiple of the
 // number of stations and hops; once an id breaks that (a negative id, or one far beyond the
 // others), dense turns false for good, the array is dropped and lookups go to the trees.
-struct StationArrays {
+struct GraphIndex {
+    std::unordered_map<std::string_view, NameIds> names;
     std::vector<Jrb*> hopTrees;  // id -> hop tree, null without one; ids beyond its end have none
     int idEnd = 0;               // one past the highest id the graph holds
     long held = 0;               // stations plus hops, which bound how far idEnd may reach
@@ -37,10 +47,9 @@ struct StationArrays {
 };
 
 struct Graph {
-    Jrb* edges;           // from id -> hop tree (to id -> label)
-    Jrb* vertices;        // station id -> station name
-    Jrb* names;           // station name -> lowest and highest id bearing it
-    StationArrays* byId;  // the arrays by id, filled beside the trees
+    Jrb* edges;         // from id -> hop tree (to id -> label)
+    Jrb* vertices;      // station id -> station name
+    GraphIndex* index;  // names and hop trees, filled beside the trees
 };
 
 // The hop tree of a station, or null when it has no outgoing hop: one array read while the
@@ -49,8 +58,8 @@ Jrb* hopTreeOf(Graph g, int from);
 
 // ---- Creation and release ------------------------------------------------------------------
 Graph createGraph();
-// Releases every hop tree, then edges, vertices, the name index and the arrays by id; the texts
-// of names and labels stay allocated.
+// Releases every hop tree, then edges, vertices and the index; the texts of names and labels
+// stay allocated.
 void freeGraph(Graph g);
 
 // ---- Stations ------------------------------------------------------------------------------

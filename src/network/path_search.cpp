@@ -88,7 +88,7 @@ int searchByTrees(Graph g, int source, int target, Jrb* distance, Jrb* predecess
 // away. The queue is a list as always. Only once the search is over are the caller's trees
 // filled, in ascending id, so that every insertion goes past the last entry.
 int searchByArrays(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
-    const int ids = g.byId->idEnd;
+    const int ids = g.index->idEnd;
     IdBits discovered(ids);
     IdBits visited(ids);
     auto found = std::make_unique_for_overwrite<Discovery[]>(static_cast<std::size_t>(ids));
@@ -144,7 +144,7 @@ int searchByArrays(Graph g, int source, int target, Jrb* distance, Jrb* predeces
 int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
     // Every id of a dense graph lies below idEnd; a source or target beyond it is no station of
     // the graph, which the search on trees handles as it handles any other id.
-    const StationArrays& a = *g.byId;
+    const GraphIndex& a = *g.index;
     bool inArrays = a.dense && source >= 0 && source < a.idEnd && target >= 0 && target < a.idEnd;
     return inArrays ? searchByArrays(g, source, target, distance, predecessor)
                     : searchByTrees(g, source, target, distance, predecessor);
