@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -108,6 +110,44 @@ TEST_F(RouteTablesTest, DirectoryIsUnreadableAndTheTablesStayReleasable) {
     freeRouteTables();
     EXPECT_TRUE(buses.empty() && readHolder1.empty() && readHolder2.empty() && busLine.empty());
     EXPECT_EQ(sizeBuses + sizeHolder + row, 0);
+}
+
+// A stream that yields its bytes and then fails, as a disk or a network file system may.
+std::FILE* failingAfter(const std::string& bytes) {
+    struct Source {
+        std::string bytes;
+        std::size_t at = 0;
+    };
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+        auto* source = static_cast<Source*>(cookie);
+        if (source->at == source->bytes.size()) return -1;
+        std::size_t n = std::min(size, source->bytes.size() - source->at);
+        source->bytes.copy(buffer, n, source->at);
+        source->at += n;
+        return static_cast<ssize_t>(n);
+    };
+    io.close = [](void* cookie) {
+        delete static_cast<Source*>(cookie);
+        return 0;
+    };
+    return fopencookie(new Source{bytes}, "r", io);
+}
+
+TEST_F(RouteTablesTest, ReadErrorAfterTheFirstLinesIsUnreadable) {
+    // Either file: the lines before the error are read, and then the error counts.
+    for (int failing = 0; failing < 2; ++failing) {
+        SCOPED_TRACE(failing == 0 ? "outbound" : "return");
+        std::FILE* out = failing == 0 ? failingAfter("Bus A\nA - B\n") : streamOf(kOutbound);
+        std::FILE* ret = failing == 1 ? failingAfter("Bus A\nB - A\n") : streamOf(kReturn);
+        EXPECT_EQ(readFile(out, ret), ReadResult::Unreadable);
+        EXPECT_EQ(sizeBuses, static_cast<int>(buses.size()));
+        EXPECT_EQ(sizeHolder, static_cast<int>(readHolder1.size()));
+        EXPECT_GE(sizeHolder, 1);
+        std::fclose(out);
+        std::fclose(ret);
+        freeRouteTables();
+    }
 }
 
 TEST_F(RouteTablesTest, ReadingAgainAfterReleaseStartsFromEmptyTables) {

@@ -95,6 +95,13 @@ TEST_F(BusTableTest, MakeBusTableCopiesTheNames) {
     EXPECT_NE(jval_s(table->next->val), text);
 }
 
+TEST_F(BusTableTest, ACodeWithAnEntryAlreadyKeepsIt) {
+    buses({"A"});
+    buses({"Other", "B"});  // code 1 is taken; code 2 is new
+    adjustBusVal(table);
+    EXPECT_EQ(listing(), "1 - A\n2 - B\n");
+}
+
 TEST_F(BusTableTest, EveryIntermediateLabelKeepsItsEntryInByteOrder) {
     buses({"A", "B", "C"});
     ride(0, {"P", "Q"});
