@@ -9,6 +9,9 @@
 //            release is not timed (the program releases only at exit). Items: station names.
 //   search   answers the network's fixed list of query pairs; busroute through fewestStopsRoute,
 //            the search and walk back that a route query runs. Items: queries.
+//   search_trees  the part of busroute's search that its interface fixes: the caller's two
+//            trees made, filled in ascending id with every station the search discovers, and
+//            released, per query, without the search. Items: queries.
 //   session  one whole process from exec to exit, its input from a pipe: a route query ("2",
 //            source, destination) per query pair of the network, then "3", output to /dev/null.
 //            Real time.
@@ -116,6 +119,46 @@ void searchBusroute(benchmark::State& state, const BenchNetwork& net) {
     }
     releaseBusroute(run);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(net.queries.size()));
+}
+
+// What the search's interface alone costs: for each query, the caller's two trees made, filled
+// in ascending id with the stations that the search discovers (their distances and
+// predecessors), and released, without the search itself.
+void searchTrees(benchmark::State& state, const BenchNetwork& net) {
+    std::vector<std::vector<std::pair<int, int>>> discovered;  // per query: (id, distance)
+    {
+        Model run;
+        startBusroute(net, run);
+        for (auto [from, to] : net.queries) {
+            Jrb* distance = make_jrb();
+            Jrb* predecessor = make_jrb();
+            shortestPath(run.graph, from, to, distance, predecessor);
+            auto& ids = discovered.emplace_back();
+            for (Jrb* e = distance->next; e != distance; e = e->next)
+                ids.emplace_back(jval_i(e->key), jval_i(e->val));
+            jrb_free_tree(distance);
+            jrb_free_tree(predecessor);
+        }
+        releaseBusroute(run);
+    }
+    std::int64_t entries = 0;
+    for (auto _ : state) {
+        for (const auto& ids : discovered) {
+            Jrb* distance = make_jrb();
+            Jrb* predecessor = make_jrb();
+            for (auto [id, hops] : ids) {
+                jrb_insert_int(distance, id, new_jval_i(hops));
+                jrb_insert_int(predecessor, id, new_jval_i(id));
+            }
+            jrb_free_tree(distance);
+            jrb_free_tree(predecessor);
+            entries += static_cast<std::int64_t>(ids.size());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(net.queries.size()));
+    state.counters["stations_per_query"] =
+        static_cast<double>(entries) /
+        static_cast<double>(state.iterations() * static_cast<std::int64_t>(net.queries.size()));
 }
 
 void searchBaseline(benchmark::State& state, const BenchNetwork& net) {
@@ -302,6 +345,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("search/busroute/" + n).c_str(), searchBusroute, net)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("search/baseline/" + n).c_str(), searchBaseline, net)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("search_trees/busroute/" + n).c_str(), searchTrees, net)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("session/busroute/" + n).c_str(), session, kBusroute, net)
             ->Unit(benchmark::kMillisecond)

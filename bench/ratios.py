@@ -101,6 +101,19 @@ def main():
                     note=joined(note, noise(net, f"{what}/busroute/{n}", f"{what}/baseline/{n}")))
             attempt(f"{what} vs baseline", n, pair)
 
+    # What the search's interface alone costs (the caller's trees filled and released), beside
+    # the baseline's whole search: a floor under the search ratio.
+    for n in networks:
+        def trees(n=n):
+            ours = time(f"search_trees/busroute/{n}", net)
+            theirs = time(f"search/baseline/{n}", net)
+            whole = time(f"search/busroute/{n}", net)
+            rows.append(("search's trees alone vs baseline search (no target)", n, f"{ours / theirs:.2f}x", "", "",
+                         joined(f"{ours / whole:.0%} of busroute's search; "
+                                f"{get(net, f'search_trees/busroute/{n}', 'stations_per_query'):.0f} stations per query",
+                                noise(net, f"search_trees/busroute/{n}", f"search/baseline/{n}"))))
+        attempt("search's trees alone vs baseline search (no target)", n, trees)
+
     # The networkx script is a yardstick to stay well ahead of: its session time over busroute's.
     for n in networks:
         def yardstick(n=n):
