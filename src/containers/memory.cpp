@@ -33,7 +33,7 @@ bool injectedFailure() {
     return ++count == failAt;
 }
 #else
-constexpr bool injectedFailure() {
+bool injectedFailure() {
     return false;
 }
 #endif
@@ -74,18 +74,13 @@ char* mem_strdup(const char* text) {
 }
 
 #ifdef BUSROUTE_ALLOC_FAULTS
-// Every replaceable form, so that no block crosses from one allocator to another (the
-// sanitizers define their own forms of whatever is not replaced here).
+// The forms the program calls, plain and sized. The sanitizers define their own forms of
+// whatever is not replaced here, and a block that crossed from one allocator to the other
+// would be reported as a mismatch; nothing in the program uses the nothrow forms.
 void* operator new(std::size_t size) {
     return mem_alloc(size);
 }
 void* operator new[](std::size_t size) {
-    return mem_alloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return mem_alloc(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return mem_alloc(size);
 }
 void operator delete(void* block) noexcept {
@@ -98,12 +93,6 @@ void operator delete(void* block, std::size_t) noexcept {
     std::free(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
 #endif

@@ -39,13 +39,13 @@ const SampleFiles& sampleFiles() {
     return files;
 }
 
-// The session with the k-th allocation failing; 0: none fails.
+// The session with the k-th allocation failing; 0: none fails, the variable is not even set.
 ProgramResult runFailingAt(unsigned long k) {
-    return runProgram(
-        "/usr/bin/timeout",
-        {kTimeLimitSeconds, "/usr/bin/env", "BUSROUTE_FAIL_ALLOC=" + std::to_string(k),
-         BUSROUTE_ALLOC_FAULTS_BINARY, sampleFiles().outbound, sampleFiles().back},
-        kSession);
+    std::vector<std::string> args{kTimeLimitSeconds, "/usr/bin/env"};
+    if (k > 0) args.push_back("BUSROUTE_FAIL_ALLOC=" + std::to_string(k));
+    args.insert(args.end(),
+                {BUSROUTE_ALLOC_FAULTS_BINARY, sampleFiles().outbound, sampleFiles().back});
+    return runProgram("/usr/bin/timeout", args, kSession);
 }
 
 bool sameRun(const ProgramResult& a, const ProgramResult& b) {

@@ -26,6 +26,8 @@ TEST(Memory, BlocksAreUsableForEverySize) {
     std::memcpy(block, "abc", 4);
     block = static_cast<char*>(mem_realloc(block, 4096));
     EXPECT_STREQ(block, "abc");
+    block = static_cast<char*>(mem_realloc(block, 0));  // a block still, never null
+    ASSERT_NE(block, nullptr);
     std::free(block);
 
     char* grown = static_cast<char*>(mem_realloc(nullptr, 8));
