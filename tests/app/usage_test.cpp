@@ -92,6 +92,19 @@ const UsageCase kUsageCases[] = {
      kCantRead,
      cannotRead("{tmp}/dir", "Is a directory"),
      1},
+
+    // ---- A file that opens and then fails to read is named, whichever of the two it is. A
+    // process's own memory reads so from its start, where nothing is mapped ----
+    {"OutboundFailsToRead",
+     {"/proc/self/mem", kRet},
+     kCantRead,
+     cannotRead("/proc/self/mem", "Input/output error"),
+     1},
+    {"ReturnFailsToRead",
+     {kOut, "/proc/self/mem"},
+     kCantRead,
+     cannotRead("/proc/self/mem", "Input/output error"),
+     1},
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
