@@ -76,8 +76,9 @@ std::string position(const Check& c, int file, int lineIndex) {
 }
 
 // ---- Reading -------------------------------------------------------------------------------
-// Reads both files with the program's reader and as raw lines. Gives false when either cannot
-// be read; the route tables may then hold part of a file.
+// Reads both files once, as raw lines, and hands the program's reader the very bytes, so that a
+// file that cannot be read twice (a pipe) is checked as busroute would read it. Gives false when
+// either cannot be read; the route tables may then hold part of a file.
 bool readBoth(Check& c, const CheckRequest& request) {
     const char* paths[2] = {request.outboundPath, request.returnPath};
     std::FILE* files[2] = {nullptr, nullptr};
@@ -86,23 +87,32 @@ bool readBoth(Check& c, const CheckRequest& request) {
         if (files[f] == nullptr)
             fail(c, whole(f), std::string("cannot open the file: ") + std::strerror(errno));
     }
-    ReadResult result = ReadResult::Unreadable;
-    if (files[0] != nullptr && files[1] != nullptr) result = readFile(files[0], files[1]);
-    for (std::FILE* file : files) {
-        if (file != nullptr) std::fclose(file);
-    }
-    if (files[0] == nullptr || files[1] == nullptr) return false;
-
-    bool loaded = true;
-    for (int f = 0; f < 2; ++f) {
-        if (!loadRouteText(paths[f], c.text[f])) {
+    bool opened = files[0] != nullptr && files[1] != nullptr;
+    bool loaded = opened;
+    for (int f = 0; opened && f < 2; ++f) {
+        if (!loadRouteText(files[f], c.text[f])) {
             fail(c, whole(f), std::string("cannot read the file: ") + std::strerror(errno));
             loaded = false;
         }
     }
-    if (loaded && result == ReadResult::Unreadable)
+    for (std::FILE* file : files) {
+        if (file != nullptr) std::fclose(file);
+    }
+    if (!loaded) return false;
+
+    ReadResult result = ReadResult::Unreadable;
+    std::FILE* outbound =
+        fmemopen(c.text[kOutboundFile].bytes.data(), c.text[kOutboundFile].bytes.size(), "r");
+    std::FILE* back =
+        fmemopen(c.text[kReturnFile].bytes.data(), c.text[kReturnFile].bytes.size(), "r");
+    if (outbound != nullptr && back != nullptr) result = readFile(outbound, back);
+    if (outbound != nullptr) std::fclose(outbound);
+    if (back != nullptr) std::fclose(back);
+    if (result == ReadResult::Unreadable) {
         fail(c, whole(kOutboundFile), "cannot read the files");
-    return loaded && result != ReadResult::Unreadable;
+        return false;
+    }
+    return true;
 }
 
 // ---- Errors: what busroute refuses ---------------------------------------------------------

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "app/route_files.hpp"
 
@@ -26,15 +25,13 @@ bool same(std::string_view line, const char* stored) {
 
 }  // namespace
 
-bool loadRouteText(const char* path, RouteText& text) {
+bool loadRouteText(std::FILE* file, RouteText& text) {
     text = RouteText{};
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file) return false;
     char buffer[1 << 16];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         text.bytes.append(buffer, n);
-    if (std::ferror(file.get())) return false;
+    if (std::ferror(file)) return false;
 
     std::string_view all(text.bytes);
     bool empty = false;

@@ -13,6 +13,7 @@
 
 #include "route_fixtures.hpp"
 #include "run_program.hpp"
+#include "sample_network.hpp"
 
 using namespace std::string_literals;
 
@@ -390,6 +391,18 @@ TEST(CheckSample, TheSampleNetworkChecksClean) {
     EXPECT_EQ(r.out, back + ":11:1: note: this return line is not its outbound line (" + outbound +
                          ":11) reversed\n"
                          "10 buses, 13 route pairs, 49 stations, 110 hops: 0 errors, 0 warnings\n");
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+// A file that can be read only once, a pipe here, is checked as busroute would read it: the
+// checker reads each file a single time.
+TEST(CheckSample, ARouteFileOnAPipeIsReadOnce) {
+    FixtureDir dir;
+    std::string back = dir.path + "/return.txt";
+    ASSERT_TRUE(writeFixture(back, file(kSampleReturn)));
+    ProgramResult r = runProgram(CHECK_BINARY, {"--werror", "/dev/stdin", back}, kSampleOutbound);
+    EXPECT_EQ(r.out, "2 buses, 3 route pairs, 4 stations, 8 hops: 0 errors, 0 warnings\n");
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exitStatus, 0);
 }
 
