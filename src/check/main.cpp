@@ -1,11 +1,11 @@
 // busroute-check: finds the mistakes in a pair of route files before busroute meets them, and
 // draws the network.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "check/route_check.hpp"
+#include "containers/memory.hpp"
 
 namespace {
 
@@ -21,11 +21,6 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 when there is no error, 1 when there is one, 2 for a wrong command line.\n";
 
-void outOfMemory() {
-    std::fputs("Out of memory\n", stderr);
-    std::exit(1);
-}
-
 int usageError(const char* what, const char* argument) {
     std::fprintf(stderr, "busroute-check: %s%s\n%s", what, argument, kUsage);
     return 2;
@@ -34,7 +29,8 @@ int usageError(const char* what, const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::set_new_handler(outOfMemory);
+    // Out of memory ends the checker as it ends busroute, instead of throwing.
+    std::set_new_handler(mem_out_of_memory);
     CheckRequest request{nullptr, nullptr, nullptr, false};
     const char* files[2] = {nullptr, nullptr};
     int fileCount = 0;
