@@ -40,12 +40,8 @@ protected:
         ASSERT_EQ(mkfifo((scratch.path + "/fifo").c_str(), 0600), 0);
         ASSERT_EQ(mkdir((scratch.path + "/dir").c_str(), 0700), 0);
     }
-    static std::string expand(std::string text) {
-        for (std::size_t at = text.find("{tmp}"); at != std::string::npos;
-             at = text.find("{tmp}", at + scratch.path.size())) {
-            text.replace(at, 5, scratch.path);
-        }
-        return text;
+    static std::string expand(const std::string& text) {
+        return replaced(text, "{tmp}", scratch.path);
     }
     static FixtureDir scratch;
 };

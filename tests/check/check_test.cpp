@@ -25,13 +25,6 @@ ProgramResult runCheck(const std::vector<std::string>& args) {
     return runProgram(CHECK_BINARY, args, "");
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // Route files of n buses "Bus 1" to "Bus n"; only the first has a route line.
 std::string manyBuses(int n, const std::string& route) {
     std::string text = "Bus 1\n" + route + "\n";

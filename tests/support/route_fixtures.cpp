@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 FixtureFile file(const std::string& bytes) {
@@ -23,6 +24,14 @@ FixtureDir::~FixtureDir() {
     if (path.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
 }
 
 bool writeFixture(const std::string& path, const FixtureFile& fixture) {
@@ -57,9 +66,6 @@ ProgramResult runOnRouteFiles(const FixtureFile& outbound, const FixtureFile& ba
     if (outbound.kind != FixtureFile::Kind::Omitted) args.push_back(outboundPath);
     if (back.kind != FixtureFile::Kind::Omitted) args.push_back(backPath);
     ProgramResult r = runBusrouteBinary(args, input);
-    for (std::size_t at = r.err.find(dir.path); at != std::string::npos;
-         at = r.err.find(dir.path, at + kFixtureDir.size())) {
-        r.err.replace(at, dir.path.size(), kFixtureDir);
-    }
+    r.err = replaced(std::move(r.err), dir.path, kFixtureDir);
     return r;
 }

@@ -41,6 +41,10 @@ struct FixtureDir {
 // Puts fixture at path (nothing for Missing and Omitted); false when it cannot be made.
 bool writeFixture(const std::string& path, const FixtureFile& fixture);
 
+// text with every from in it replaced by to: a placeholder in an expected text by a path, or a
+// path in a program's output by its placeholder.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 // What the fresh folder's path reads as in the standard error of runOnRouteFiles, so that a
 // row can expect a message that names one of its files ("{dir}/outbound").
 inline const std::string kFixtureDir = "{dir}";
