@@ -104,11 +104,6 @@ char* copyText(const char* text) {
     return copyBytes(text, std::strlen(text));
 }
 
-// Every byte counts, those after a NUL included: the line is what the file holds.
-bool isRouteLine(std::string_view line) {
-    return std::memchr(line.data(), '-', line.size()) != nullptr;
-}
-
 // Reads lines after the current one up to the first empty line or the end, giving each to
 // take. Stops with false at a read error.
 template <typename Take>
@@ -158,6 +153,11 @@ bool readReturn(std::FILE* in) {
 }
 
 }  // namespace
+
+// Every byte counts, those after a NUL included: the line is what the file holds.
+bool isRouteLine(std::string_view line) {
+    return std::memchr(line.data(), '-', line.size()) != nullptr;
+}
 
 // ---- Reading -------------------------------------------------------------------------------
 ReadResult readFile(std::FILE* outbound, std::FILE* returnFile) {

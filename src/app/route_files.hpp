@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 // ---- The route tables ----------------------------------------------------------------------
@@ -38,6 +39,9 @@ enum class ReadResult {
     TooManyBuses,       // more than kMaxBuses bus names
     TooFewReturnLines,  // fewer return route lines than outbound route lines
 };
+
+// Whether a line as read (every byte up to its line feed) is a route line: it holds a hyphen.
+bool isRouteLine(std::string_view line);
 
 // Reads both files into the (empty) route tables. When several faults apply, the result is the
 // first of the order in ReadResult. Whatever the result, the tables are consistent (the sizes

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/route_files.hpp"
 
@@ -13,10 +12,6 @@ namespace {
 [[noreturn]] void disagree(const char* what) {
     std::fprintf(stderr, "busroute-check: internal error: %s\n", what);
     std::exit(3);
-}
-
-bool isRouteLine(std::string_view line) {
-    return std::memchr(line.data(), '-', line.size()) != nullptr;
 }
 
 bool same(std::string_view line, const char* stored) {
