@@ -6,6 +6,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "app/text_output.hpp"
+
 namespace {
 
 const char* severityName(Severity severity, bool werror) {
@@ -20,15 +22,14 @@ const char* severityName(Severity severity, bool werror) {
     return "note";
 }
 
+// Messages quote names of any length, so they are written whole, without a formatted print's
+// int limit; a failed write shows in the stream's error flag, which the caller checks.
 void printOne(const Diagnostics& d, const Diagnostic& found, std::FILE* out) {
-    const std::string& file = d.files[static_cast<std::size_t>(found.at.file)];
-    if (found.at.line > 0) {
-        std::fprintf(out, "%s:%d:%d: %s: %s\n", file.c_str(), found.at.line, found.at.column,
-                     severityName(found.severity, d.werror), found.message.c_str());
-    } else {
-        std::fprintf(out, "%s: %s: %s\n", file.c_str(), severityName(found.severity, d.werror),
-                     found.message.c_str());
-    }
+    std::string place;
+    if (found.at.line > 0)
+        place = ":" + std::to_string(found.at.line) + ":" + std::to_string(found.at.column);
+    writeTexts(out, {d.files[static_cast<std::size_t>(found.at.file)], place, ": ",
+                     severityName(found.severity, d.werror), ": ", found.message, "\n"});
 }
 
 int countOf(const Diagnostics& d, Severity severity) {
