@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -294,10 +293,7 @@ void cutRouteLine(Check& c, Graph g, Stations& s, int file, int lineIndex,
         trim(s.scratch.data());
         std::string_view name(s.scratch.c_str());
         int station = checkStationName(g, s.scratch.c_str());
-        if (station < 0) {
-            std::fprintf(stderr, "busroute-check: internal error: a station is not in the graph\n");
-            std::exit(3);
-        }
+        if (station < 0) disagree("a station is not in the graph");
         sequence.push_back(station);
         // Past its leading blanks a name begins with a byte that trim does not remove, so its
         // first occurrence in the piece is where it stands.

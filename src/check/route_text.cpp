@@ -9,16 +9,16 @@
 
 namespace {
 
-[[noreturn]] void disagree(const char* what) {
-    std::fprintf(stderr, "busroute-check: internal error: %s\n", what);
-    std::exit(3);
-}
-
 bool same(std::string_view line, const char* stored) {
     return asText(line) == std::string_view(stored);
 }
 
 }  // namespace
+
+void disagree(const char* what) {
+    std::fprintf(stderr, "busroute-check: internal error: %s\n", what);
+    std::exit(3);
+}
 
 bool loadRouteText(std::FILE* file, RouteText& text) {
     text = RouteText{};

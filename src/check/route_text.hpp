@@ -27,6 +27,10 @@ struct RouteText {
 // Fills text from file, read to its end. On a read error gives false and leaves errno set.
 bool loadRouteText(std::FILE* file, RouteText& text);
 
+// Ends the checker where it and the program disagree about the files, which is a fault of the
+// checker: "busroute-check: internal error: WHAT" on standard error, exit status 3.
+[[noreturn]] void disagree(const char* what);
+
 // The text of a line as the program sees it: up to its first NUL byte.
 std::string_view asText(std::string_view line);
 
