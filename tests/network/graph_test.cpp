@@ -35,8 +35,10 @@ TEST_F(GraphTest, HasEdgeTellsMissingHopTreeFromMissingHop) {
         int from, to, has;
         const char* label;
     };
-    for (const Case& c : {Case{2, 5, 1, "first"}, Case{2, 3, 0, nullptr}, Case{5, 2, -1, nullptr},
-                          Case{3, 5, -1, nullptr}}) {
+    // Ids below 0 and far past every station have no hop tree either.
+    for (const Case& c :
+         {Case{2, 5, 1, "first"}, Case{2, 3, 0, nullptr}, Case{5, 2, -1, nullptr},
+          Case{3, 5, -1, nullptr}, Case{-1, 5, -1, nullptr}, Case{100000, 5, -1, nullptr}}) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         EXPECT_EQ(hasEdge(g, c.from, c.to), c.has);
         char* label = getEdgeValue(g, c.from, c.to);
@@ -49,6 +51,12 @@ TEST_F(GraphTest, HasEdgeTellsMissingHopTreeFromMissingHop) {
     setEdgeValue(g, 2, 5, second);
     EXPECT_EQ(getEdgeValue(g, 2, 5), second);
     EXPECT_EQ(hasEdge(g, 5, 2), -1);  // hops are directed
+
+    // Labelling a hop that does not exist makes none.
+    setEdgeValue(g, 3, 5, second);
+    setEdgeValue(g, 2, 3, second);
+    EXPECT_EQ(hasEdge(g, 3, 5), -1);
+    EXPECT_EQ(hasEdge(g, 2, 3), 0);
 }
 
 TEST_F(GraphTest, OutdegreeWritesNeighboursAscending) {
@@ -109,6 +117,14 @@ TEST_F(GraphTest, AddVertexKeepsTheOldName) {
     addVertex(g, 3, second);
     EXPECT_EQ(getVertex(g, 3), first);
     EXPECT_EQ(checkStationName(g, "second"), -1);
+
+    // A new name whose id is a station already uses the id up and is no station.
+    char third[] = "third";
+    int counter = 3;
+    EXPECT_EQ(registerStation(g, third, &counter), -1);
+    EXPECT_EQ(counter, 4);
+    EXPECT_EQ(getVertex(g, 3), first);
+    EXPECT_EQ(checkStationName(g, "third"), -1);
 }
 
 // The lookups by name as scans over the stations in ascending id: one that stops at the first

@@ -123,6 +123,8 @@ TEST_F(PathSearchTest, IdsFarApartOrNegativeAreSearchedAlike) {
         // A source that no hop names has no hops; a target that none names is never reached.
         ASSERT_EQ(search(5000, 3), 0);
         EXPECT_EQ(contents(distance), (Tree{{5000, 0}}));
+        ASSERT_EQ(search(-9, 3), 0);
+        EXPECT_EQ(contents(distance), (Tree{{-9, 0}}));
         ASSERT_EQ(search(0, -9), 0);
         EXPECT_EQ(contents(distance), (Tree{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3}}));
         int out[2] = {};
