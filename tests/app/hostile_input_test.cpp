@@ -225,7 +225,7 @@ const HostileCase kHostileCases[] = {
                          "3\n",
                          kCantRead,
                          1,
-                         cannotRead(kFixtureDir + "/return", kIsADirectory)};
+                         cannotRead(kReturnFixture, kIsADirectory)};
      }},
     {"TooManyBusesBeforeTooFewReturnLines",
      [] {
@@ -250,21 +250,18 @@ const HostileCase kHostileCases[] = {
     // ---- Paths and files that hold nothing ----
     {"DirectoryAsOutbound",
      [] {
-         return Scenario{kDirectory, kSampleRet,
-                         "3\n",      kCantRead,
-                         1,          cannotRead(kFixtureDir + "/outbound", kIsADirectory)};
+         return Scenario{kDirectory, kSampleRet, "3\n",
+                         kCantRead,  1,          cannotRead(kOutboundFixture, kIsADirectory)};
      }},
     {"DirectoryAsReturn",
      [] {
-         return Scenario{kSampleOut, kDirectory,
-                         "3\n",      kCantRead,
-                         1,          cannotRead(kFixtureDir + "/return", kIsADirectory)};
+         return Scenario{kSampleOut, kDirectory, "3\n",
+                         kCantRead,  1,          cannotRead(kReturnFixture, kIsADirectory)};
      }},
     {"DirectoriesAsBoth",
      [] {
-         return Scenario{kDirectory, kDirectory,
-                         "3\n",      kCantRead,
-                         1,          cannotRead(kFixtureDir + "/outbound", kIsADirectory)};
+         return Scenario{kDirectory, kDirectory, "3\n",
+                         kCantRead,  1,          cannotRead(kOutboundFixture, kIsADirectory)};
      }},
     {"EmptyOutboundFile",
      [] {

@@ -23,8 +23,6 @@ const FixtureFile kReturn = file(kSampleReturn);
 const FixtureFile kEmpty = file("");
 const FixtureFile kOneReturnPair = file("Bus A\nB - A\n");
 
-const std::string kOutboundPath = kFixtureDir + "/outbound";
-const std::string kReturnPath = kFixtureDir + "/return";
 const std::string kNoSuchFile = "No such file or directory";
 
 // A run on the sample network.
@@ -62,11 +60,11 @@ const RunCase kRunCases[] = {
     {"NoArguments", {kOmitted, kOmitted, "3\n", kCantRead, 1, kUsageError}},
     {"OneArgument", {kOutbound, kOmitted, "3\n", kCantRead, 1, kUsageError}},
     {"MissingOutboundFile",
-     {kMissing, kReturn, "3\n", kCantRead, 1, cannotRead(kOutboundPath, kNoSuchFile)}},
+     {kMissing, kReturn, "3\n", kCantRead, 1, cannotRead(kOutboundFixture, kNoSuchFile)}},
     {"MissingReturnFile",
-     {kOutbound, kMissing, "3\n", kCantRead, 1, cannotRead(kReturnPath, kNoSuchFile)}},
+     {kOutbound, kMissing, "3\n", kCantRead, 1, cannotRead(kReturnFixture, kNoSuchFile)}},
     {"BothMissingNamesTheOutbound",
-     {kMissing, kMissing, "3\n", kCantRead, 1, cannotRead(kOutboundPath, kNoSuchFile)}},
+     {kMissing, kMissing, "3\n", kCantRead, 1, cannotRead(kOutboundFixture, kNoSuchFile)}},
     {"TooFewReturnLines",
      {kOutbound, file("Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\n"), "3\n",
       kTooFewReturnLines, 1}},

@@ -57,8 +57,8 @@ ProgramResult runOnRouteFiles(const FixtureFile& outbound, const FixtureFile& ba
     if (dir.path.empty()) {
         return {"", "runOnRouteFiles: cannot make a temporary folder", -1, 0, false};
     }
-    const std::string outboundPath = dir.path + "/outbound";
-    const std::string backPath = dir.path + "/return";
+    const std::string outboundPath = replaced(kOutboundFixture, kFixtureDir, dir.path);
+    const std::string backPath = replaced(kReturnFixture, kFixtureDir, dir.path);
     if (!writeFixture(outboundPath, outbound) || !writeFixture(backPath, back)) {
         return {"", "runOnRouteFiles: cannot write the fixtures in " + dir.path, -1, 0, false};
     }

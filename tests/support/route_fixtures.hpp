@@ -45,13 +45,15 @@ bool writeFixture(const std::string& path, const FixtureFile& fixture);
 // path in a program's output by its placeholder.
 std::string replaced(std::string text, const std::string& from, const std::string& to);
 
-// What the fresh folder's path reads as in the standard error of runOnRouteFiles, so that a
-// row can expect a message that names one of its files ("{dir}/outbound").
+// What the fresh folder's path reads as in the standard error of runOnRouteFiles, and the paths
+// of the two route files in it, so that a row can expect a message that names one of its files.
 inline const std::string kFixtureDir = "{dir}";
+inline const std::string kOutboundFixture = kFixtureDir + "/outbound";
+inline const std::string kReturnFixture = kFixtureDir + "/return";
 
-// Writes outbound and back as "outbound" and "return" into a fresh FixtureDir and runs busroute
-// on their paths, in that order (an omitted one is left off the command line), with input as
-// its standard input. Fixtures that cannot be written show as exitStatus -1, with the reason in
-// err.
+// Writes outbound and back at kOutboundFixture and kReturnFixture in a fresh FixtureDir and
+// runs busroute on their paths, in that order (an omitted one is left off the command line),
+// with input as its standard input. Fixtures that cannot be written show as exitStatus -1, with
+// the reason in err.
 ProgramResult runOnRouteFiles(const FixtureFile& outbound, const FixtureFile& back,
                               const std::string& input);
