@@ -25,6 +25,24 @@ struct Discovery {
     int predecessor;
 };
 
+// The search waits on the nodes of the hop trees, which lie wherever the load put them. So while
+// one station is expanded, the head of the hop tree of the station a few turns ahead in the
+// queue is fetched into the cache, and the first entry of a nearer one, whose head an earlier
+// turn fetched. The queue's own nodes were made one after the other and are cheap to step over.
+void prefetchAhead(Graph g, Dllist* queue, Dllist* front) {
+    constexpr int kEntryAhead = 4;
+    constexpr int kHeadAhead = 8;
+    Dllist* scout = front;
+    for (int turn = 1; turn <= kHeadAhead; ++turn) {
+        scout = scout->next;
+        if (scout == queue) return;
+        if (turn == kEntryAhead) {
+            if (Jrb* hops = hopTreeOf(g, jval_i(scout->val))) __builtin_prefetch(hops->next);
+        }
+    }
+    if (Jrb* hops = hopTreeOf(g, jval_i(scout->val))) __builtin_prefetch(hops);
+}
+
 // The search on trees alone: its visited set a tree of its own, every distance read from the
 // caller's tree. It serves graphs whose arrays by id are not dense.
 int searchByTrees(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
@@ -101,6 +119,7 @@ int searchByArrays(Graph g, int source, int target, Jrb* distance, Jrb* predeces
     while (reached == 0 && dll_empty(queue) == 0) {
         Dllist* front = queue->next;
         int u = jval_i(front->val);
+        prefetchAhead(g, queue, front);
         dll_delete_node(front);
         // A station can be queued once per hop into it; only its first turn expands it.
         if (visited.has(u)) continue;
