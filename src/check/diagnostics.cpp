@@ -25,9 +25,14 @@ const char* severityName(Severity severity, bool werror) {
 // Messages quote names of any length, so they are written whole, without a formatted print's
 // int limit; a failed write shows in the stream's error flag, which the caller checks.
 void printOne(const Diagnostics& d, const Diagnostic& found, std::FILE* out) {
+    // Appended piece by piece: GCC 12 at -O3 misfires -Wrestrict on a literal plus a temporary.
     std::string place;
-    if (found.at.line > 0)
-        place = ":" + std::to_string(found.at.line) + ":" + std::to_string(found.at.column);
+    if (found.at.line > 0) {
+        place += ':';
+        place += std::to_string(found.at.line);
+        place += ':';
+        place += std::to_string(found.at.column);
+    }
     writeTexts(out, {d.files[static_cast<std::size_t>(found.at.file)], place, ": ",
                      severityName(found.severity, d.werror), ": ", found.message, "\n"});
 }
