@@ -125,8 +125,10 @@ TEST_F(PathSearchTest, IdsFarApartOrNegativeAreSearchedAlike) {
         EXPECT_EQ(contents(distance), (Tree{{5000, 0}}));
         ASSERT_EQ(search(-9, 3), 0);
         EXPECT_EQ(contents(distance), (Tree{{-9, 0}}));
-        ASSERT_EQ(search(0, -9), 0);
-        EXPECT_EQ(contents(distance), (Tree{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3}}));
+        for (int target : {-9, 5000}) {
+            ASSERT_EQ(search(0, target), 0);
+            EXPECT_EQ(contents(distance), (Tree{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3}}));
+        }
         int out[2] = {};
         EXPECT_EQ(outdegree(g, 0, out), 2);
         EXPECT_EQ(hasEdge(g, c.from, c.to), 1);
