@@ -597,6 +597,11 @@ void jrb_delete_node(Jrb* entry) {
     if (is_internal(entry)) fail_at("Cannot delete an internal node: ", entry);
     if (is_head(entry)) fail_at("Cannot delete the head of an jrb_tree: ", entry);
 
+    // With the first (last) entry gone, no entry lies before (after) the entries under its
+    // sibling, so lprev (rprev) of the sibling is the head: known without its climb, which
+    // would run the tree's whole height for every entry jrb_free_tree releases.
+    const bool was_first = is_head(entry->prev);
+    const bool was_last = is_head(entry->next);
     entry->next->prev = entry->prev;
     entry->prev->next = entry->next;
 
@@ -651,10 +656,14 @@ void jrb_delete_node(Jrb* entry) {
          * Painting S black makes up for the black P. Nothing is left to repair.
          */
         if (is_black(s)) fail("DELETION PROB -- sib is black, internal\n");
-        Jrb* before = lprev(s);
-        if (!is_head(before)) set_right_bound(before, s->next);
-        Jrb* after = rprev(s);
-        if (!is_head(after)) set_left_bound(after, s->prev);
+        if (!was_first) {
+            Jrb* before = lprev(s);
+            if (!is_head(before)) set_right_bound(before, s->next);
+        }
+        if (!was_last) {
+            Jrb* after = rprev(s);
+            if (!is_head(after)) set_left_bound(after, s->prev);
+        }
         set_black(s);
         return;
     }
@@ -672,10 +681,14 @@ void jrb_delete_node(Jrb* entry) {
      * black P every path through S is one black node short, which restore_black_counts mends
      * (cases 2.1 to 2.3).
      */
-    Jrb* before = lprev(s);
-    if (!is_head(before)) set_right_bound(before, s);
-    Jrb* after = rprev(s);
-    if (!is_head(after)) set_left_bound(after, s);
+    if (!was_first) {
+        Jrb* before = lprev(s);
+        if (!is_head(before)) set_right_bound(before, s);
+    }
+    if (!was_last) {
+        Jrb* after = rprev(s);
+        if (!is_head(after)) set_left_bound(after, s);
+    }
 
     if (p_was_red) return;
     restore_black_counts(s);
