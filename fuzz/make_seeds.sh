@@ -3,12 +3,22 @@
 # app tests' end-to-end tables and the sample network in data/, each packed with a scripted
 # standard input in the target's input format: outbound file, byte 0x1E, return file, byte 0x1E,
 # standard input; those of fuzz_route_files are their route file pairs; those of fuzz_jrb are a
-# few operation sequences. The seeds are committed.
+# few operation sequences. The seeds are committed. What a campaign merged into the corpora
+# (the files named by the SHA-1 of their bytes) is kept.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+
+# The seeds of this script in a corpus folder: every file not named by a SHA-1.
+named() {  # named FOLDER
+    find "$1" -maxdepth 1 -type f -regextype posix-extended ! -regex '.*/[0-9a-f]{40}' | sort
+}
+fresh() {  # fresh FOLDER: drops the seeds of an earlier run of this script
+    mkdir -p "$1"
+    named "$1" | xargs -r rm --
+}
+
 out="$root/fuzz/corpus/program"
-rm -rf "$out"
-mkdir -p "$out"
+fresh "$out"
 
 seed() {  # seed NAME OUTBOUND_FILE RETURN_FILE STDIN_TEXT (printf escapes allowed)
     { cat "$2"; printf '\036'; cat "$3"; printf '\036'; printf "$4"; } >"$out/$1"
@@ -54,22 +64,23 @@ seed example_menu <(printf "$sample_out") <(printf "$sample_ret") \
 # The seeds of fuzz_route_files: the route file pair of each fuzz_program seed (everything before
 # its second 0x1E), without repeats.
 files="$root/fuzz/corpus/route_files"
-rm -rf "$files"
-mkdir -p "$files"
-for s in "$out"/*; do
+fresh "$files"
+named "$out" | while IFS= read -r s; do
     end="$(LC_ALL=C grep -obUaP '\x1e' "$s" | sed -n '2s/:.*//p')"
     head -c "${end:-$(stat -c %s "$s")}" "$s" >"$files/$(basename "$s")"
 done
-for s in "$files"/*; do
-    for t in "$files"/*; do
-        [[ "$t" < "$s" ]] && [ -f "$t" ] && cmp -s "$s" "$t" && { rm "$s"; break; }
-    done
+named "$files" | while IFS= read -r s; do
+    while IFS= read -r t; do
+        if [[ "$t" < "$s" ]] && cmp -s "$s" "$t"; then
+            rm "$s"
+            break
+        fi
+    done < <(named "$files")
 done
 
 # A few operation sequences for fuzz_jrb (see the format at the top of fuzz_jrb.cpp).
 jrb="$root/fuzz/corpus/jrb"
-rm -rf "$jrb"
-mkdir -p "$jrb"
+fresh "$jrb"
 {   # int keys: 1 to 11 ascending as wide keys, a search, then deletions front, middle, back
     printf '\000'
     for k in 1 2 3 4 5 6 7 8 9 10 11; do printf "\\003\\$(printf %03o "$k")\\000\\000\\000"; done

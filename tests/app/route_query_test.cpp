@@ -312,4 +312,15 @@ TEST(PrintEdges, ListsEveryLabelByFromThenToId) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "1\n1-2\n2\n");
 }
 
+TEST(PrintVertices, ListsEveryStationInAscendingId) {
+    Model m;
+    char nameC[] = "C";
+    addVertex(m.g, 2, nameC);
+    addVertex(m.g, 0, m.nameA);
+    addVertex(m.g, 1, m.nameB);
+    testing::internal::CaptureStdout();
+    printVertices(m.g);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0 - A\n1 - B\n2 - C\n");
+}
+
 }  // namespace
