@@ -58,6 +58,8 @@ void dataProcess(Graph g, Jrb* table) {
     std::vector<int> ids;
     int pair = 0;
     for (int bus = 0; bus <= row; ++bus) {
+        // makeBusTable has entered every bus, so this is known once per bus, not per hop.
+        bool codeIsKey = busCodeIsKey(table, bus);
         for (int k = 0; k < busLine[bus]; ++k, ++pair) {
             sequence.clear();
             cutAtHyphens(readHolder1[pair], sequence);
@@ -72,7 +74,7 @@ void dataProcess(Graph g, Jrb* table) {
                 ids.push_back(id < 0 ? 0 : id);
             }
             for (std::size_t i = 1; i < ids.size(); ++i)
-                recordHop(g, table, ids[i - 1], ids[i], bus);
+                recordHop(g, table, ids[i - 1], ids[i], bus, codeIsKey);
         }
     }
 }

@@ -38,10 +38,15 @@ void addEdges(Graph g, Jrb* table, const char* from, const char* to, int busInde
     int fromId = 0;
     int toId = 0;
     getVertexID(g, &fromId, &toId, from, to);
-    recordHop(g, table, fromId, toId, busIndex);
+    recordHop(g, table, fromId, toId, busIndex, false);
 }
 
-void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex) {
+bool busCodeIsKey(Jrb* table, int busIndex) {
+    const char code[2] = {busCode(busIndex), '\0'};
+    return jrb_find_str(table, code) != nullptr;
+}
+
+void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex, bool codeIsKey) {
     // Two equal consecutive names (a line that ends where its return line starts) are no hop.
     if (fromId == toId) return;
     char code = busCode(busIndex);
@@ -66,6 +71,8 @@ void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex) {
         newLabel[0] = code;
         newLabel[1] = '\0';
         addEdge(g, fromId, toId, newLabel);
+        // setBus would find the code and change nothing.
+        if (codeIsKey) return;
     }
     setBus(table, newLabel);
 }

@@ -25,8 +25,12 @@ void makeBusTable(Jrb* table, int n, char** names);
 // already): adds the hop or extends its label, unless the ids are equal or the bus is on the
 // hop already, and gives a new label its table entry.
 void addEdges(Graph g, Jrb* table, const char* from, const char* to, int busIndex);
-// addEdges for a caller that has the two ids already, as getVertexID would give them.
-void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex);
+// addEdges for a caller that has the two ids already, as getVertexID would give them. codeIsKey
+// says that the bus's own code is a key of the table (see busCodeIsKey), so that a hop's first
+// label, that code alone, need not be looked up in it.
+void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex, bool codeIsKey);
+// Whether the code of bus busIndex is a key of the table; once it is, it stays one.
+bool busCodeIsKey(Jrb* table, int busIndex);
 // Enters label -> the gathered names of its codes unless the label is a key already. A code
 // without an entry prints the line "error" and ends the gathering.
 void setBus(Jrb* table, const char* label);

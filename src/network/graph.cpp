@@ -83,13 +83,20 @@ void addStations(Graph g, char* name, int* counter) {
 }
 
 int registerStation(Graph g, char* name, int* counter) {
-    if (NameIds* known = nameEntry(g, name)) return known->highest;
-    // The name was just looked up and is new, so the index is not searched a second time. As
-    // in addVertex, an id that is a station already keeps its name, and the name then is none.
+    // One probe of the index both tells a known name and enters a new one.
+    GraphIndex& index = *g.index;
     int id = *counter;
+    auto [entry, added] = index.names.try_emplace(name, NameIds{id, id});
+    if (!added) return entry->second.highest;
     ++*counter;
-    if (jrb_find_int(g.vertices, id) != nullptr) return -1;
-    enterVertex(g, id, name, nullptr);
+    // As in addVertex, an id that is a station already keeps its name, and the name then is none.
+    if (jrb_find_int(g.vertices, id) != nullptr) {
+        index.names.erase(entry);
+        return -1;
+    }
+    jrb_insert_int(g.vertices, id, new_jval_s(name));
+    ++index.held;
+    noteId(index, id);
     return id;
 }
 
