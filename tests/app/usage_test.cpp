@@ -160,6 +160,52 @@ TEST_F(UsageTest, OutputLostInTheRouteQueryEndsTheRun) {
     EXPECT_EQ(r.exitStatus, 1);
 }
 
+// A reader that goes away part-way, with SIGPIPE ignored: every write after that fails. The
+// network makes each part of the output large: 100 buses with long names on one route of 61
+// stations, so that every hop carries all of them. Each row's reader takes the whole output
+// before the part it names, and that part is far more than the pipe and stdio's buffer hold
+// beyond it, so the failure falls in that part: the raw listing, the bus table, a route.
+TEST_F(UsageTest, OutputLostPartWayEndsTheRun) {
+    std::string route = "S0";
+    std::string back = "S60";
+    for (int i = 1; i <= 60; ++i) {
+        route += " - S" + std::to_string(i);
+        back += " - S" + std::to_string(60 - i);
+    }
+    std::string outbound;
+    std::string returns;
+    for (int b = 1; b <= 100; ++b) {
+        std::string name = "Bus " + std::to_string(b) + " " + std::string(500, 'n');
+        outbound += name + "\n" + route + "\n";
+        returns += name + "\n" + back + "\n";
+    }
+    const std::string out = scratch.path + "/long_out";
+    const std::string ret = scratch.path + "/long_ret";
+    ASSERT_TRUE(writeFixture(out, file(outbound)) && writeFixture(ret, file(returns)));
+
+    struct Row {
+        const char* part;
+        const char* input;
+        const char* kept;  // the bytes the reader takes before it goes
+    };
+    // The menu is 190 bytes, the raw listing 130 KB, the bus table 2.5 MB, the route 3 MB.
+    for (const Row& row :
+         {Row{"raw listing", "1\\n3\\n", "300"}, Row{"bus table", "1\\n3\\n", "140000"},
+          Row{"route", "2\\n0\\n60\\n3\\n", "5000"}}) {
+        SCOPED_TRACE(row.part);
+        ProgramResult r = runProgram("/bin/sh",
+                                     {"-c",
+                                      std::string("trap '' PIPE; printf '") + row.input +
+                                          "' | { \"$0\" \"$1\" \"$2\"; echo \"status $?\" >&2; } |"
+                                          " head -c " +
+                                          row.kept + " >/dev/null",
+                                      busroutePath(), out, ret},
+                                     "", kHangSeconds);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.err, kCannotWrite + "status 1\n");
+    }
+}
+
 TEST_F(UsageTest, HelpThatCannotBeWrittenFails) {
     ProgramResult r = runInShell("\"$0\" --help >/dev/full");
     EXPECT_FALSE(r.timedOut);
