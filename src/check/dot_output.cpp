@@ -81,10 +81,9 @@ bool writeDot(Graph g, Jrb* busTable, int stationCount, std::FILE* out) {
         text.clear();
     };
     for (int id = 0; id < stationCount; ++id) {
-        const char* name = getVertex(g, id);
+        // Station ids run from 0 without a gap, so every id below the count names a station.
         text += "    " + std::to_string(id) +
-                " [label=" + dotString(std::to_string(id) + ": " + (name != nullptr ? name : "")) +
-                "];\n";
+                " [label=" + dotString(std::to_string(id) + ": " + getVertex(g, id)) + "];\n";
         flush(1 << 16);
     }
     for (Jrb* e = g.edges->next; e != g.edges; e = e->next) {

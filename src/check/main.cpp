@@ -26,6 +26,15 @@ int usageError(const char* what, const char* argument) {
     return 2;
 }
 
+// Output that cannot be written is a failure, whatever the run found.
+int endWith(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("busroute-check: cannot write the output\n", stderr);
+        return 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,7 +50,7 @@ int main(int argc, char** argv) {
             options = false;
         } else if (options && std::strcmp(arg, "--help") == 0) {
             std::fputs(kUsage, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return endWith(0);
         } else if (options && std::strcmp(arg, "--werror") == 0) {
             request.werror = true;
         } else if (options && std::strcmp(arg, "--dot") == 0) {
@@ -61,10 +70,5 @@ int main(int argc, char** argv) {
     request.outboundPath = files[0];
     request.returnPath = files[1];
 
-    int status = checkRouteFiles(request, stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("busroute-check: cannot write the output\n", stderr);
-        return 1;
-    }
-    return status;
+    return endWith(checkRouteFiles(request, stdout));
 }

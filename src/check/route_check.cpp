@@ -341,7 +341,7 @@ std::string alikeKey(const char* name) {
         char ch = *p;
         key += ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
     }
-    if (blank) key += ' ';
+    // Station names are trimmed, so none ends in a blank.
     return key;
 }
 

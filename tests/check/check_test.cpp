@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "route_fixtures.hpp"
@@ -58,6 +59,17 @@ std::string oneWayParts(int n) {
                 ": 'S" + std::to_string(i) + "' alone; " + flow + "\n";
     }
     return text + "@O:2:" + column(n) + ": note: and " + std::to_string(n - 10) + " more parts\n";
+}
+
+// A line through n stations with names of 200 bytes and more, one way and back: a network of
+// one part whose drawing runs past 64 KiB.
+std::string longNamesLine(int n, bool back) {
+    std::string line;
+    for (int k = 1; k <= n; ++k) {
+        int i = back ? n + 1 - k : k;
+        line += (k == 1 ? "" : " - ") + std::string(200, 'x') + std::to_string(i);
+    }
+    return "Bus A\n" + line + "\n";
 }
 
 // The bus code warnings of manyBuses: bus i's name stands on line i + 1.
@@ -149,6 +161,28 @@ const CheckCase kCheckCases[] = {
      "@D: note: no drawing written: the network could not be built\n"
      "1 bus, 2 route pairs, network not built: 1 error, 0 warnings\n",
      1},
+    {"DrawingNotWritableGivenWithEquals",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot=/nonexistent/n.dot"},
+     "/nonexistent/n.dot: error: cannot write the drawing: No such file or directory\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
+     1},
+    // The small drawing fails as the file is closed, the large one while it is written.
+    {"DrawingOnAFullDisk",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot", "/dev/full"},
+     "/dev/full: error: cannot write the drawing: No space left on device\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
+     1},
+    {"LargeDrawingOnAFullDisk",
+     file(longNamesLine(400, false)),
+     longNamesLine(400, true),
+     {"--dot", "/dev/full"},
+     "/dev/full: error: cannot write the drawing: No space left on device\n"
+     "1 bus, 1 route pair, 400 stations, 798 hops: 1 error, 0 warnings\n",
+     1},
     {"DrawingNotWritable",
      file("Bus A\nA - B\n"),
      "Bus A\nB - A\n",
@@ -198,6 +232,33 @@ const CheckCase kCheckCases[] = {
      "it\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
+    {"NulByteStartsABusName",
+     file("\0Bus A\nA - B\n"s),
+     "Bus A\nB - A\n",
+     {},
+     "@O:1:1: warning: NUL byte: busroute takes the line as ending here and ignores the rest of "
+     "it\n"
+     "@R:1:1: warning: this name line does not repeat the name of bus 1, ''\n"
+     "@O:1:1: note: bus 1 is named here\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+    {"NoLineFeedAtTheEnd",
+     file("Bus A\nA - B"),
+     "Bus A\nB - A",
+     {},
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 0 warnings\n",
+     0},
+    // Bus 1 then has no name, so the return file's first line repeats nothing.
+    {"EmptyFirstLine",
+     file("\nBus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {},
+     "@O:1:1: warning: empty line: busroute stops reading the file here and ignores the 2 lines "
+     "after it\n"
+     "@R:2:1: warning: this return route line has no outbound route line, so busroute ignores "
+     "it\n"
+     "1 bus, 0 route pairs, 0 stations, 0 hops: 0 errors, 2 warnings\n",
+     0},
     {"EmptyLineBeforeTheEnd",
      file("Bus A\nA - B\n\nBus B\nC - D\n\n"),
      "Bus A\nB - A\n\nBus B\n",
@@ -230,6 +291,22 @@ const CheckCase kCheckCases[] = {
      "bus after it)\n"
      "3 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
+    {"NameLineMissingForTheLastBus",
+     file("Bus A\nA - B\nBus B\n"),
+     "Bus A\nB - A\n",
+     {},
+     "@O:3:1: warning: no name line of the return file repeats this bus name\n"
+     "2 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"NameLineQuotedAsTheFileHoldsIt",
+     file("Bus\t\\1\x01\x7F\v\nA - B\n"),
+     "Bus A\nB - A\n",
+     {},
+     "@R:1:1: warning: this name line does not repeat the name of bus 1, "
+     "'Bus\\t\\\\1\\x01\\x7F\\v'\n"
+     "@O:1:1: note: bus 1 is named here\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
     {"NameLineWithoutBus",
      file("Bus A\nA - B\n"),
      "Bus A\nB - A\nBus B\n",
@@ -243,6 +320,14 @@ const CheckCase kCheckCases[] = {
      {},
      "@R:3:1: warning: this return route line has no outbound route line, so busroute ignores it "
      "(and the 1 route line after it)\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"OneReturnLineWithoutOutbound",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\nC - D\n",
+     {},
+     "@R:3:1: warning: this return route line has no outbound route line, so busroute ignores "
+     "it\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"EmptyFiles",
@@ -311,6 +396,14 @@ const CheckCase kCheckCases[] = {
          "@O:2:1: note: 'Central Square' first stands here\n"
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
+    {"NamesDifferInTabs",
+     file("Bus A\nCentral Square - Central\tSquare\n"),
+     "Bus A\nCentral\tSquare - Central Square\n",
+     {},
+     "@O:2:18: warning: 'Central\\tSquare' differs from 'Central Square'" + kAlike +
+         "@O:2:1: note: 'Central Square' first stands here\n"
+         "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
     {"StationTwiceInOneLine",
      file("Bus A\nA - B - A\n"),
      "Bus A\nA - B - A\n",
@@ -337,6 +430,20 @@ const CheckCase kCheckCases[] = {
          "@R:4:5: note: part 4 of 4: 'E' alone; no hop leaves it\n"
          "@R:4:1: note: this return line is not its outbound line (@O:4) reversed\n"
          "2 buses, 2 route pairs, 5 stations, 4 hops: 0 errors, 1 warning\n",
+     0},
+    // Two one-way lines run into B: C's hop meets B after B's part is closed, and C stays a
+    // part of its own.
+    {"TwoLinesEndAtOneStation",
+     file("Bus A\nA - B\nBus B\nC - B\n"),
+     "Bus A\n-\nBus B\n-\n",
+     {},
+     "@O:2:5: warning: no route leads from 'B' to 'A': the network falls into 3" + kParts +
+         "@O:2:1: note: part 1 of 3: 'A' alone; no hop enters it\n"
+         "@O:2:5: note: part 2 of 3: 'B' alone; no hop leaves it\n"
+         "@O:4:1: note: part 3 of 3: 'C' alone; no hop enters it\n"
+         "@R:2:1: note: this return line is not its outbound line (@O:2) reversed\n"
+         "@R:4:1: note: this return line is not its outbound line (@O:4) reversed\n"
+         "2 buses, 2 route pairs, 3 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"ManyPartsAreCounted",
      file(oneWayLine(12)),
@@ -422,6 +529,38 @@ TEST(CheckCommandLine, WrongCommandLinesEndWithStatusTwo) {
     }
 }
 
+// File arguments are taken as given: after "--" whatever they look like, and a lone "-" is a
+// file name too.
+TEST(CheckCommandLine, FileArgumentsAreTakenAsGiven) {
+    std::string back = dataPath("return.txt");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--", "--werror", back}, "--werror"},
+        {{"-", back}, "-"},
+        {{dataPath("outbound.txt"), "/nonexistent/ret.txt"}, "/nonexistent/ret.txt"},
+    };
+    for (const auto& [args, missing] : cases) {
+        ProgramResult r = runCheck(args);
+        EXPECT_EQ(r.out, missing +
+                             ": error: cannot open the file: No such file or directory\n"
+                             "files not read: 1 error, 0 warnings\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exitStatus, 1) << testing::PrintToString(args);
+    }
+}
+
+// Output that cannot be written is a failure, not a clean check.
+TEST(CheckCommandLine, OutputThatCannotBeWrittenFails) {
+    for (const char* first : {"--help", "--werror"}) {
+        ProgramResult r =
+            runProgram("/bin/sh",
+                       {"-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" >/dev/full", CHECK_BINARY, first,
+                        dataPath("outbound.txt"), dataPath("return.txt")},
+                       "");
+        EXPECT_EQ(r.err, "busroute-check: cannot write the output\n") << first;
+        EXPECT_EQ(r.exitStatus, 1) << first;
+    }
+}
+
 // ---- The drawing ---------------------------------------------------------------------------
 
 std::string readText(const std::string& path) {
@@ -497,6 +636,47 @@ TEST(CheckDrawing, NamesReachTheDrawingAsTheFileHoldsThem) {
     for (const char* label : {">0: Say &quot;hi&quot;<", ">1: back\\slash<", ">2: Caf\xC3\xA9<",
                               ">3: \\x0CFeed<", ">4: Bad\\xFF<", ">Bus &quot;One&quot;<"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
+}
+
+// UTF-8 of two, three and four bytes reaches the drawing as it is; every byte of a sequence that
+// is no UTF-8 (cut short, a bad continuation, an overlong form, a surrogate, past U+10FFFF, a
+// byte no sequence starts with) is written as its code, so that Graphviz reads every label.
+TEST(CheckDrawing, OnlyWellFormedUtf8ReachesTheDrawingAsItIs) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"},
+        {"\xE6\x97\xA5", "\xE6\x97\xA5"},
+        {"\xF0\x9F\x9A\x8C", "\xF0\x9F\x9A\x8C"},
+        {"Cut\xC3", "Cut\\\\xC3"},
+        {"\xC3(", "\\\\xC3("},
+        {"\xE0\x80\xAF", "\\\\xE0\\\\x80\\\\xAF"},
+        {"\xED\xA0\x80", "\\\\xED\\\\xA0\\\\x80"},
+        {"\xF0\x8F\xBF\xBF", "\\\\xF0\\\\x8F\\\\xBF\\\\xBF"},
+        {"\xF4\x90\x80\x80", "\\\\xF4\\\\x90\\\\x80\\\\x80"},
+        {"\xC0\xAF", "\\\\xC0\\\\xAF"},
+    };
+    std::string line;
+    std::string reversed;
+    for (const auto& [name, label] : names) {
+        line += (line.empty() ? "" : " - ") + name;
+        reversed = name + (reversed.empty() ? "" : " - ") + reversed;
+    }
+    FixtureDir dir;
+    std::string outbound = dir.path + "/out.txt";
+    std::string back = dir.path + "/ret.txt";
+    std::string dot = dir.path + "/network.dot";
+    ASSERT_TRUE(writeFixture(outbound, file("Bus A\n" + line + "\n")));
+    ASSERT_TRUE(writeFixture(back, file("Bus A\n" + reversed + "\n")));
+    ProgramResult r = runCheck({"--dot", dot, outbound, back});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::string text = readText(dot);
+    for (std::size_t id = 0; id < names.size(); ++id) {
+        std::string node = "    " + std::to_string(id) + " [label=\"" + std::to_string(id) + ": " +
+                           names[id].second + "\"];\n";
+        EXPECT_NE(text.find(node), std::string::npos) << node;
+    }
+    if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
+    std::string svg = rendered(dir, dot);
+    EXPECT_EQ(occurrences(svg, "class=\"node\""), names.size());
 }
 
 }  // namespace
