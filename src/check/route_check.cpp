@@ -444,11 +444,10 @@ void draw(Check& c, const Model& model, const char* dotPath) {
     }
     bool written = writeDot(model.graph, model.busTable, c.stations, file);
     int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written)
+    // The close writes what stdio still holds, so it can fail where every write went well.
+    bool closed = std::fclose(file) == 0;
+    if (written && !closed) error = errno;
+    if (!written || !closed)
         fail(c, whole(kDotFile), std::string("cannot write the drawing: ") + std::strerror(error));
 }
 

@@ -638,14 +638,18 @@ TEST(CheckDrawing, NamesReachTheDrawingAsTheFileHoldsThem) {
         EXPECT_NE(svg.find(label), std::string::npos) << label;
 }
 
-// UTF-8 of two, three and four bytes reaches the drawing as it is; every byte of a sequence that
-// is no UTF-8 (cut short, a bad continuation, an overlong form, a surrogate, past U+10FFFF, a
-// byte no sequence starts with) is written as its code, so that Graphviz reads every label.
+// UTF-8 of two, three and four bytes, up to U+10FFFF, reaches the drawing as it is; every byte of a
+// sequence that is no UTF-8 (cut short, a bad continuation, an overlong form, a surrogate, past
+// U+10FFFF, a byte no sequence starts with) is written as its code, so that Graphviz reads every
+// label.
 TEST(CheckDrawing, OnlyWellFormedUtf8ReachesTheDrawingAsItIs) {
     const std::vector<std::pair<std::string, std::string>> names = {
         {"Caf\xC3\xA9", "Caf\xC3\xA9"},
         {"\xE6\x97\xA5", "\xE6\x97\xA5"},
         {"\xF0\x9F\x9A\x8C", "\xF0\x9F\x9A\x8C"},
+        {"\xE0\xA4\x85", "\xE0\xA4\x85"},
+        {"\xED\x95\x9C", "\xED\x95\x9C"},
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
         {"Cut\xC3", "Cut\\\\xC3"},
         {"\xC3(", "\\\\xC3("},
         {"\xE0\x80\xAF", "\\\\xE0\\\\x80\\\\xAF"},
