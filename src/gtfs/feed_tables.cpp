@@ -14,13 +14,13 @@ std::string at(const char* file, const TableRow& row) {
 bool parseInt(std::string_view text, int& value) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && p == end && !text.empty();
+    return ec == std::errc() && p == end;
 }
 
 bool parseDouble(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && p == end && !text.empty();
+    return ec == std::errc() && p == end;
 }
 
 // Registers id under the next index; false with a message when the file defined it before.

@@ -1,6 +1,8 @@
 // End-to-end tests of busroute-gtfs: the built tool imports the feed in feed/ (as a folder and
 // as zips) and feeds made on the spot, and busroute then answers on the files it wrote.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -197,15 +199,22 @@ INSTANTIATE_TEST_SUITE_P(Fixture, GtfsOptions, testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GtfsImport, HelpAndVersionOnStandardOutput) {
-    ProgramResult r = runImport({"--help"});
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.out.rfind("usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n", 0),
-              0u);
-    EXPECT_NE(r.out.find("--all-types"), std::string::npos);
-    EXPECT_EQ(r.err, "");
+    ProgramResult r;
+    for (const char* help : {"--help", "-h"}) {
+        r = runImport({help});
+        EXPECT_EQ(r.exitStatus, 0) << help;
+        EXPECT_EQ(r.out.rfind("usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n", 0),
+                  0u)
+            << help;
+        EXPECT_NE(r.out.find("--all-types"), std::string::npos) << help;
+        EXPECT_EQ(r.err, "") << help;
+    }
     r = runImport({"--version"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out, "busroute-gtfs " BUSROUTE_VERSION "\n");
+    // Help that cannot be written is a failure.
+    r = runProgram("/bin/sh", {"-c", "exec \"$0\" --help >/dev/full", GTFS_BINARY}, "");
+    EXPECT_EQ(r.exitStatus, 1);
 }
 
 // ---- Rules on small feeds ------------------------------------------------------------------
@@ -258,6 +267,36 @@ const RuleCase kRuleCases[] = {
      "route_id,route_type\nR,700\n", "route_id,trip_id\nR,a\n",
      "trip_id,stop_id,stop_sequence\na,B1,1\na,P2,2\na,Q,3\n", "R\nSquare - Quay\n",
      "R\nQuay - Square\n"},
+    {"TheMostCommonPatternGoesOut", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id\nR,a\nR,b\nR,c\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\nb,W,1\nb,M,2\nb,F,3\nc,W,1\nc,M,2\nc,F,3\n",
+     "R\nWest - Mid - Far\n", "R\nFar - Mid - West\n"},
+    // Of direction 0, trips b and c run one pattern each, and b comes first.
+    {"ATieGoesToThePatternMetFirst", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,1\nR,b,0\nR,c,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,E,1\nb,F,2\nc,W,1\nc,M,2\n", "R\nEast - Far\n",
+     "R\nWest - Mid\n"},
+    // A position that does not parse is none: the trip from the stop across the street is
+    // not seen to start near the end.
+    {"UnreadablePositionIsNone",
+     "stop_id,stop_name,stop_lat,stop_lon\nW,West,50,8.00\nF,Far,50,8.03x\n"
+     "FX,Far Across,50.0001,8.0301\n",
+     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\nR,b\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,F,2\nb,FX,1\nb,W,2\n", "R\nWest - Far\n",
+     "R\nFar - West\n"},
+    // Names that clean to nothing fall back on the id, then on a placeholder.
+    {"BlankNamesFallBack", "stop_id,stop_name\n\t,\nB,\t\n",
+     "route_id,route_short_name,route_type\n\t,,3\nR,\t,3\n", "route_id,trip_id\n\t,a\nR,b\n",
+     "trip_id,stop_id,stop_sequence\na,\t,1\na,B,2\nb,B,1\nb,\t,2\n",
+     "Unnamed route\nUnnamed stop - B\nR\nB - Unnamed stop\n",
+     "Unnamed route\nB - Unnamed stop\nR\nUnnamed stop - B\n"},
+    // Stop-time rows of a zone have no stop_id; the trip is the stops it has.
+    {"RowsWithoutAStopAreLeftOut", kStreet, "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,,2\na,E,3\n", "R\nWest - East\n", "R\nEast - West\n"},
+    // Parents that name each other end the chain where it is instead of looping.
+    {"ParentLoopEnds", "stop_id,stop_name,parent_station\nA,Alpha,B\nB,Beta,A\n",
+     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
+     "trip_id,stop_id,stop_sequence\na,A,1\na,B,2\n", "R\nAlpha - Beta\n", "R\nBeta - Alpha\n"},
 };
 
 class GtfsRules : public testing::TestWithParam<RuleCase> {};
@@ -298,16 +337,37 @@ TEST(GtfsImport, RoutesWithoutALineAreSkipped) {
                   "; 0 names changed, 2 routes skipped\n");
 }
 
+// Routes of one short name that each run one way make one bus, whatever their number.
+TEST(GtfsImport, ThreeOneWayRoutesMakeOneBus) {
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", kStreet);
+    writeFile(feed / "routes.txt", "route_id,route_short_name,route_type\nA,9,3\nB,9,3\nC,9,3\n");
+    writeFile(feed / "trips.txt", "route_id,trip_id,direction_id\nA,a,0\nB,b,1\nC,c,\n");
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,M,1\nb,W,2\nc,E,1\nc,F,2\n");
+    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), "9\nWest - Mid\n");
+    EXPECT_EQ(readFile(out / "ret.txt"), "9\nMid - West\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "busroute-gtfs: merged: routes \"A\", \"B\" and \"C\" (one per direction) make the "
+              "bus \"9\"");
+}
+
 // ---- The bus limit -------------------------------------------------------------------------
-// 100 bus routes (agency A: 0-49, agency B: 50-99) and a tram of agency B, one trip each.
-void writeHundredRoutes(const std::string& folder) {
+std::string halves(int route) {
+    return route < 50 ? "A" : "B";
+}
+
+// 100 bus routes and a tram (route 100), one trip each; agencyOf gives the agency_id of each
+// (by default A: 0-49, B: 50-100).
+void writeHundredRoutes(const std::string& folder, std::string (*agencyOf)(int) = halves) {
     std::string routes = "route_id,agency_id,route_short_name,route_type\n";
     std::string trips = "route_id,trip_id\n";
     std::string times = "trip_id,stop_id,stop_sequence\n";
     for (int i = 0; i <= 100; ++i) {
         std::string n = std::to_string(i);
-        routes +=
-            "R" + n + "," + (i < 50 ? "A" : "B") + "," + n + "," + (i < 100 ? "3" : "0") + "\n";
+        routes += "R" + n + "," + agencyOf(i) + "," + n + "," + (i < 100 ? "3" : "0") + "\n";
         trips += "R" + n + ",t" + n + "\n";
         times += "t" + n + ",S1,1\nt" + n + ",S2,2\n";
     }
@@ -340,6 +400,38 @@ TEST(GtfsImport, AtMostOneHundredBuses) {
     EXPECT_NE(r.err.find("51 buses"), std::string::npos) << r.err;
 }
 
+// The advice names --agency only when there are agencies to choose, and at most 20 of them.
+TEST(GtfsImport, TooManyBusesNameAtMostTwentyAgencies) {
+    const std::string advice =
+        "busroute-gtfs: the selected routes make 101 buses, but busroute takes at most 100; "
+        "nothing is written. Select fewer with --routes LIST (route_short_name or route_id "
+        "values)";
+    std::string perAgency = " or --agency ID (";
+    for (int i = 100; i < 120; ++i)
+        perAgency += "\"A" + std::to_string(i) + "\": 1 bus, ";
+    perAgency += "...)";
+    const struct {
+        std::string (*agencyOf)(int);
+        std::string err;
+    } cases[] = {
+        {[](int) { return std::string("A"); }, advice + "\n"},
+        {[](int route) {
+             std::string id = "A";
+             id += std::to_string(route + 100);
+             return id;
+         },
+         advice + perAgency + "\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir feed, out;
+        writeHundredRoutes(feed.path, c.agencyOf);
+        ProgramResult r = runImport({"--all-types", feed.path, out / "out.txt", out / "ret.txt"});
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+    }
+}
+
 // ---- Bad input -----------------------------------------------------------------------------
 // The smallest feed: one route, one trip of two stops, no agency.txt and no direction_id.
 const std::vector<std::pair<std::string, std::string>> kSmallFeed = {
@@ -349,13 +441,11 @@ const std::vector<std::pair<std::string, std::string>> kSmallFeed = {
     {"stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\n"},
 };
 
+// file replaced by text (left out when text is null), or added when it is not one of them.
 void writeSmallFeed(const std::string& folder, const std::string& file, const char* text) {
-    for (const auto& [name, content] : kSmallFeed) {
-        if (name != file)
-            writeFile(folder + "/" + name, content);
-        else if (text)
-            writeFile(folder + "/" + name, text);
-    }
+    for (const auto& [name, content] : kSmallFeed)
+        if (name != file) writeFile(folder + "/" + name, content);
+    if (text) writeFile(folder + "/" + file, text);
 }
 
 TEST(GtfsImport, SmallestFeed) {
@@ -365,6 +455,20 @@ TEST(GtfsImport, SmallestFeed) {
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
     EXPECT_EQ(readFile(out / "ret.txt"), "R\nBeta - Alpha\n");
+}
+
+// A route without agency_id belongs to the feed's one agency; with no agency.txt, --agency
+// takes the agency_id the routes give.
+TEST(GtfsImport, AgencyWithoutItsFile) {
+    ScratchDir oneAgency, noAgencyFile, out;
+    writeSmallFeed(oneAgency.path, "agency.txt", "agency_id,agency_name\nA,Alpha Lines\n");
+    writeSmallFeed(noAgencyFile.path, "routes.txt", "route_id,agency_id,route_type\nR,Z,3\n");
+    for (const auto& [feed, agency] : {std::pair{oneAgency.path, "A"}, {noAgencyFile.path, "Z"}}) {
+        SCOPED_TRACE(agency);
+        ProgramResult r = runImport({"--agency", agency, feed, out / "out.txt", out / "ret.txt"});
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
+    }
 }
 
 struct BadFeedCase {
@@ -403,9 +507,22 @@ const BadFeedCase kBadFeeds[] = {
      "trips.txt line 2: direction_id \"2\" is neither 0 nor 1"},
     {"BadSequence", "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,-2\n",
      "stop_times.txt line 3: stop_sequence \"-2\" is not a whole number of 0 or more"},
+    {"FractionalSequence", "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2.5\n",
+     "stop_times.txt line 3: stop_sequence \"2.5\" is not a whole number of 0 or more"},
+    {"TwiceDefinedRoute", "routes.txt", "route_id,route_type\nR,3\nR,3\n",
+     "routes.txt line 3: route_id \"R\" is defined twice"},
+    {"TwiceDefinedTrip", "trips.txt", "route_id,trip_id\nR,t\nR,t\n",
+     "trips.txt line 3: trip_id \"t\" is defined twice"},
+    {"MalformedAgencies", "agency.txt", "agency_id\n\"A\n",
+     "agency.txt line 2: malformed CSV row (a quote inside an unquoted field, text after a "
+     "closing quote, or a quote left open)"},
     {"NoBusRoute", "routes.txt", "route_id,route_type\nR,2\n",
      "no bus route to write (1 route skipped, 0 routes not selected); nothing is "
      "written\nbusroute-gtfs: skipped: route \"R\": route_type 2 is not a bus (--all-types "
+     "takes it)"},
+    {"TrolleybusIsNoBus", "routes.txt", "route_id,route_type\nR,800\n",
+     "no bus route to write (1 route skipped, 0 routes not selected); nothing is "
+     "written\nbusroute-gtfs: skipped: route \"R\": route_type 800 is not a bus (--all-types "
      "takes it)"},
 };
 
@@ -439,6 +556,56 @@ TEST_P(GtfsBadFeeds, RefusedWithReason) {
 INSTANTIATE_TEST_SUITE_P(SmallFeed, GtfsBadFeeds, testing::ValuesIn(kBadFeeds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Files of a folder feed that open but cannot be read, or cannot be opened at all.
+TEST(GtfsImport, UnreadableFolderFilesAreRefused) {
+    ScratchDir folderStops, loopedRoutes, out;
+    writeSmallFeed(folderStops.path, "stops.txt", nullptr);
+    ASSERT_EQ(mkdir((folderStops / "stops.txt").c_str(), 0755), 0);
+    writeSmallFeed(loopedRoutes.path, "routes.txt", nullptr);
+    ASSERT_EQ(symlink("routes.txt", (loopedRoutes / "routes.txt").c_str()), 0);  // to itself
+    ProgramResult r = runImport({folderStops.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "busroute-gtfs: stops.txt: read error\n");
+    r = runImport({loopedRoutes.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "busroute-gtfs: routes.txt: Too many levels of symbolic links\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+}
+
+// A damaged archive is refused whole; a damaged member when it is read, with libzip's reason.
+TEST(GtfsImport, DamagedZipsAreRefused) {
+    const struct {
+        const char* name;
+        const char* mark;                  // the record patched, its first one in the archive
+        std::vector<std::size_t> offsets;  // the bytes of it raised by one
+        std::string message;
+    } cases[] = {
+        // The CRC of the first member in the central directory, routes.txt.
+        {"WrongCrc", "PK\x01\x02", {16}, "routes.txt: read error (CRC error)"},
+        // The entry counts of the end record, past the entries there are.
+        {"WrongEntryCount", "PK\x05\x06", {8, 10}, "@: Zip archive inconsistent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir feed, out;
+        writeSmallFeed(feed.path, "", nullptr);
+        std::string zip = out / "feed.zip";
+        ASSERT_TRUE(zipFolder(feed.path, zip, ""));
+        std::string bytes = readFile(zip);
+        std::size_t at = bytes.find(c.mark);
+        ASSERT_NE(at, std::string::npos);
+        for (std::size_t offset : c.offsets)
+            ++bytes[at + offset];
+        writeFile(zip, bytes);
+        ProgramResult r = runImport({zip, out / "out.txt", out / "ret.txt"});
+        std::string message = c.message;
+        if (message[0] == '@') message.replace(0, 1, zip);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.err, "busroute-gtfs: " + message + "\n");
+        EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+    }
+}
+
 struct BadRunCase {
     const char* name;
     std::vector<std::string> args;  // "@" stands for a scratch folder
@@ -447,7 +614,13 @@ struct BadRunCase {
 
 const BadRunCase kBadRuns[] = {
     {"NoArguments", {}, "expected FEED OUTBOUND_FILE RETURN_FILE, got 0 paths"},
+    {"OnePath", {kFeed}, "expected FEED OUTBOUND_FILE RETURN_FILE, got 1 path"},
     {"TwoPaths", {kFeed, "@/out.txt"}, "expected FEED OUTBOUND_FILE RETURN_FILE, got 2 paths"},
+    {"DashIsAPath", {"-", "@/o", "@/r"}, "-: No such file or directory"},
+    {"PathsAfterDoubleDash", {"--", "--fast", "@/o", "@/r"}, "--fast: No such file or directory"},
+    {"FeedNeitherFileNorFolder",
+     {"/dev/null", "@/o", "@/r"},
+     "/dev/null: not a zip file or a folder"},
     {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option --fast"},
     {"RoutesWithoutValue", {kFeed, "@/o", "@/r", "--routes"}, "--routes needs a value"},
     {"EmptyRoutesList",
@@ -467,6 +640,8 @@ const BadRunCase kBadRuns[] = {
     {"NoOutputFolder",
      {kFeed, "@/none/o", "@/r"},
      "@/none/o: cannot create a file beside it: No such file or directory"},
+    // The files written beside a target that cannot be replaced are removed.
+    {"OutboundIsAFolder", {kFeed, "@", "@/r"}, "@: cannot replace: Is a directory"},
 };
 
 void PrintTo(const BadRunCase& c, std::ostream* os) {

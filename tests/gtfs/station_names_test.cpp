@@ -26,6 +26,11 @@ TEST(StationNames, CleanedForRouteFiles) {
          "B",
          "A B"},                                                     // U+0085, a C1 control
         {"Caf\xC3\xA9 \xC2\xA0 Nord", "Caf\xC3\xA9 \xC2\xA0 Nord"},  // é and no-break space stay
+        {"A\xC2"
+         "B",
+         "A\xC2"
+         "B"},               // a lead byte before a plain byte is no control: kept
+        {"A\xC2", "A\xC2"},  // nor is one cut off at the end
         {"  two  inner  ", "two  inner"},
         {" \t\r\n ", ""},
         {"", ""},
