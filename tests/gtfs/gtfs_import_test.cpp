@@ -640,6 +640,9 @@ const BadRunCase kBadRuns[] = {
     {"NoOutputFolder",
      {kFeed, "@/none/o", "@/r"},
      "@/none/o: cannot create a file beside it: No such file or directory"},
+    {"NoReturnFolder",
+     {kFeed, "@/o", "@/none/r"},
+     "@/none/r: cannot create a file beside it: No such file or directory"},
     // The files written beside a target that cannot be replaced are removed.
     {"OutboundIsAFolder", {kFeed, "@", "@/r"}, "@: cannot replace: Is a directory"},
 };
