@@ -190,7 +190,9 @@ int runGtfsImport(int argc, char** argv) {
     if (!parseArguments(argc, argv, args, error)) return usageError(error);
     if (args.help || args.version) {
         std::fputs(args.help ? kUsage : "busroute-gtfs " BUSROUTE_VERSION "\n", stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+        say("cannot write the output");
+        return 1;
     }
     Feed feed;
     ImportSummary summary;

@@ -85,6 +85,15 @@ bool writeRouteFiles(const std::string& outboundPath, const std::string& returnP
     if (!writeTemp(outboundPath, routeText(buses, true), outbound, error) ||
         !writeTemp(returnPath, routeText(buses, false), back, error))
         return false;
+    // A folder in a target's place is found before either file is placed, so that the pair is
+    // replaced whole or not at all.
+    for (const std::string* target : {&outboundPath, &returnPath}) {
+        struct stat held {};
+        if (stat(target->c_str(), &held) == 0 && S_ISDIR(held.st_mode)) {
+            error = *target + ": cannot replace: " + std::strerror(EISDIR);
+            return false;
+        }
+    }
     if (rename(outbound.path.c_str(), outboundPath.c_str()) != 0) {
         error = outboundPath + ": cannot replace: " + std::strerror(errno);
         return false;

@@ -215,6 +215,7 @@ TEST(GtfsImport, HelpAndVersionOnStandardOutput) {
     // Help that cannot be written is a failure.
     r = runProgram("/bin/sh", {"-c", "exec \"$0\" --help >/dev/full", GTFS_BINARY}, "");
     EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "busroute-gtfs: cannot write the output\n");
 }
 
 // ---- Rules on small feeds ------------------------------------------------------------------
@@ -645,6 +646,8 @@ const BadRunCase kBadRuns[] = {
      "@/none/r: cannot create a file beside it: No such file or directory"},
     // The files written beside a target that cannot be replaced are removed.
     {"OutboundIsAFolder", {kFeed, "@", "@/r"}, "@: cannot replace: Is a directory"},
+    // A return file that cannot be replaced leaves the outbound file as it was.
+    {"ReturnIsAFolder", {kFeed, "@/o", "@"}, "@: cannot replace: Is a directory"},
 };
 
 void PrintTo(const BadRunCase& c, std::ostream* os) {
