@@ -351,7 +351,7 @@ Jrb* jrb_insert_b(Jrb* n, Jval key, Jval val) {
         n->prev = e;
         clear_marks(n);  // n can no longer be the only entry
         mk_new_int(e, n, n->parent, n->left);
-        // The gap just before e used to end at n.
+        // The gap just before e ended at n until e came in: it ends at e now.
         Jrb* before = lprev(e);
         if (!is_head(before)) set_right_bound(before, e);
         return e;
