@@ -594,7 +594,8 @@ TEST(CheckDrawing, GraphvizDrawsEveryStationAndHopOfTheSampleNetwork) {
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     std::string svg = rendered(dir, dot);
     EXPECT_EQ(occurrences(svg, "class=\"node\""), 49u);
-    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 110u);
+    // 110 hops: 51 pairs that the same buses run both ways, each one edge, and 8 one-way hops.
+    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 59u);
     EXPECT_NE(svg.find(">0: Harbour Terminal<"), std::string::npos);
 
     // Every hop of one bus has that bus's colour, each bus its own; hops of several buses
@@ -606,7 +607,8 @@ TEST(CheckDrawing, GraphvizDrawsEveryStationAndHopOfTheSampleNetwork) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), edge);
          it != std::sregex_iterator(); ++it, ++edges)
         coloursOfLabel[(*it)[3]].insert((*it)[5]);
-    EXPECT_EQ(edges, 110u);
+    EXPECT_EQ(edges, 59u);
+    EXPECT_EQ(occurrences(text, ", dir=both];"), 51u);
     std::set<std::string> busColours;
     for (const auto& [label, colours] : coloursOfLabel) {
         ASSERT_EQ(colours.size(), 1u) << label;
@@ -632,7 +634,7 @@ TEST(CheckDrawing, NamesReachTheDrawingAsTheFileHoldsThem) {
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     std::string svg = rendered(dir, dot);
     EXPECT_EQ(occurrences(svg, "class=\"node\""), 5u);
-    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 8u);
+    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 4u);  // each hop has its way back
     for (const char* label : {">0: Say &quot;hi&quot;<", ">1: back\\slash<", ">2: Caf\xC3\xA9<",
                               ">3: \\x0CFeed<", ">4: Bad\\xFF<", ">Bus &quot;One&quot;<"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
