@@ -430,9 +430,9 @@ void project(const std::vector<LatLon>& where, Drawing& d) {
     }
 }
 
-// neato -n2 needs a place for every node, so a station without one stands at the middle of its
-// neighbours that have one, nearest pinned stations first; one that reaches none stands in a
-// row below the drawing.
+// neato -n2 needs a place for every node, so a station without one stands near the middle of
+// its neighbours that have one, nearest pinned stations first; one that reaches none stands in
+// a row below the drawing.
 void placeTheRest(Graph g, Drawing& d) {
     std::size_t n = d.stations.size();
     std::vector<std::vector<int>> next = neighbours(
@@ -461,7 +461,11 @@ void placeTheRest(Graph g, Drawing& d) {
                 y += d.places[static_cast<std::size_t>(w)].y;
                 ++count;
             }
-            d.places[at] = {x / count, y / count, false};
+            // Off the middle by a turn that differs from station to station, so that stations
+            // between the same neighbours, or beside a single one, do not cover each other.
+            double turn = v * 2.39996322972865332;  // the golden angle, in radians
+            d.places[at] = {x / count + 60 * std::cos(turn), y / count + 60 * std::sin(turn),
+                            false};
             placed[at] = 1;
             order.push_back(v);
         }
