@@ -400,32 +400,55 @@ bool readPositions(const char* path, Graph g, int stationCount, const DrawingFin
     return true;
 }
 
-// An equirectangular projection about the middle latitude of the drawn stations, scaled so
-// that the longer side of the drawing grows with the square root of the stations, which keeps
-// their labels about as far apart in a small town as in a large city.
-void project(const std::vector<LatLon>& where, Drawing& d) {
+// An equirectangular projection about the middle latitude of the drawn stations. It is scaled
+// so that the typical drawn hop (the median) is about as long as a label is wide, which keeps
+// stations apart in a dense centre as in sparse suburbs; the longer side of the drawing is at
+// least 10 inches and at most kLongestSide points.
+void project(Graph g, const std::vector<LatLon>& where, Drawing& d) {
+    auto pinned = [&](int id) {
+        return d.stations[static_cast<std::size_t>(id)] != 0 &&
+               where[static_cast<std::size_t>(id)].line > 0;
+    };
     double minLat = 90;
     double maxLat = -90;
     double minLon = 180;
     double maxLon = -180;
-    int pinned = 0;
+    int count = 0;
     for (std::size_t id = 0; id < where.size(); ++id) {
-        if (d.stations[id] == 0 || where[id].line == 0) continue;
+        if (!pinned(static_cast<int>(id))) continue;
         minLat = std::min(minLat, where[id].latitude);
         maxLat = std::max(maxLat, where[id].latitude);
         minLon = std::min(minLon, where[id].longitude);
         maxLon = std::max(maxLon, where[id].longitude);
-        ++pinned;
+        ++count;
     }
-    if (pinned == 0) return;
+    if (count == 0) return;
     const double kPi = 3.14159265358979323846;
+    const double kHopLength = 150;      // points: about a label's width
+    const double kLongestSide = 20000;  // points, so that no drawing grows past any screen
     double shrink = std::cos((minLat + maxLat) / 2 * kPi / 180);
+    auto x = [&](int id) { return where[static_cast<std::size_t>(id)].longitude * shrink; };
+    auto y = [&](int id) { return where[static_cast<std::size_t>(id)].latitude; };
+    std::vector<double> hops;
+    forEachHop(g, [&](int from, int to, const char* label) {
+        if (!pinned(from) || !pinned(to) || !drawnHop(d, from, to, label)) return;
+        double length = std::hypot(x(to) - x(from), y(to) - y(from));
+        if (length > 0) hops.push_back(length);
+    });
     double extent = std::max((maxLon - minLon) * shrink, maxLat - minLat);
-    double side = std::max(720.0, 150.0 * std::sqrt(static_cast<double>(pinned)));
-    double scale = extent > 0 ? side / extent : 0;
+    double scale = 0;
+    if (extent > 0) {
+        double side = 720;
+        if (!hops.empty()) {
+            auto middle = hops.begin() + static_cast<std::ptrdiff_t>(hops.size() / 2);
+            std::nth_element(hops.begin(), middle, hops.end());
+            side = std::clamp(extent * kHopLength / *middle, 720.0, kLongestSide);
+        }
+        scale = side / extent;
+    }
     for (std::size_t id = 0; id < where.size(); ++id) {
-        if (d.stations[id] == 0 || where[id].line == 0) continue;
-        d.places[id] = {(where[id].longitude - minLon) * shrink * scale,
+        if (!pinned(static_cast<int>(id))) continue;
+        d.places[id] = {(x(static_cast<int>(id)) - minLon * shrink) * scale,
                         (where[id].latitude - minLat) * scale, true};
     }
 }
@@ -481,7 +504,7 @@ void placeTheRest(Graph g, Drawing& d) {
 void placeStations(Graph g, const std::vector<LatLon>& where, const DrawingFindings& f,
                    Drawing& d) {
     d.places.assign(d.stations.size(), Place{});
-    project(where, d);
+    project(g, where, d);
     int missing = 0;
     int first = -1;
     for (std::size_t id = 0; id < d.stations.size(); ++id) {
