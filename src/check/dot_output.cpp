@@ -545,6 +545,10 @@ std::string legend(const Drawing& d, Jrb* busTable) {
     if (reused) {
         title = counted(d.drawnBuses, "bus", "buses") + ", " + std::to_string(kColours) +
                 " colours: each colour serves several buses, told apart by the line style";
+        if (d.drawnBuses > kColours * kStyleCount) {
+            title += " up to bus " + std::to_string(kColours * kStyleCount) +
+                     ", and from then on colour and style repeat";
+        }
     }
     int columns = reused ? 3 : 2;
     return "<<TABLE BORDER=\"0\" CELLSPACING=\"2\"><TR><TD ALIGN=\"LEFT\" COLSPAN=\"" +
