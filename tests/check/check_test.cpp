@@ -1026,6 +1026,18 @@ TEST(CheckRendering, AroundAStationDrawsTheStationsWithinTheDepth) {
     Plain alone = laidOut(around("Central Square", "0"));
     EXPECT_EQ(nodeLabels(alone), std::set<std::string>{"3: Central Square"});
     EXPECT_TRUE(alone.edges.empty());
+
+    // With --bus, only that bus's hops lead on and are drawn.
+    std::string dot = dir.path + "/around-line-3.dot";
+    ProgramResult r =
+        runCheck({"--dot", dot, "--around", "Central Square", "--bus", "Line 3 Cathedral",
+                  "--depth", "1", dataPath("outbound.txt"), dataPath("return.txt")});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    Plain line3 = laidOut(dot);
+    const std::set<std::string> onLine3 = {"3: Central Square", "21: Cathedral Close",
+                                           "22: Opera House"};
+    EXPECT_EQ(nodeLabels(line3), onLine3);
+    EXPECT_EQ(line3.edges.size(), 2u);
 }
 
 // Stations of the positions file stand where the projection puts them: east to the right,
@@ -1036,11 +1048,12 @@ TEST(CheckRendering, PositionsPinTheStationsAsTheCityLies) {
     FixtureDir dir;
     std::string positions = dir.path + "/pos.txt";
     ASSERT_TRUE(writeFixture(positions, file("West\t50\t14\nEast\t50\t15\nNorth\t51\t14\n")));
-    std::string dot = drawn(dir, "Bus A\nWest - East - North - Unplaced\n",
-                            "Bus A\nUnplaced - North - East - West\n", {"--positions", positions});
+    std::string dot = drawn(dir, "Bus A\nWest - East - North - Unplaced\nBus B\nFar - Away\n",
+                            "Bus A\nUnplaced - North - East - West\nBus B\nAway - Far\n",
+                            {"--positions", positions});
     EXPECT_NE(readText(dot).find("[label=\"0: West\", pos=\"0.0,0.0!\"]"), std::string::npos);
     Plain plain = laidOut(dot, {"-n2"});
-    ASSERT_EQ(plain.nodes.size(), 4u);
+    ASSERT_EQ(plain.nodes.size(), 6u);
     const PlainNode& west = plain.nodes["0"];
     const PlainNode& east = plain.nodes["1"];
     const PlainNode& north = plain.nodes["2"];
@@ -1052,6 +1065,12 @@ TEST(CheckRendering, PositionsPinTheStationsAsTheCityLies) {
                 0.001);
     const PlainNode& unplaced = plain.nodes["3"];
     EXPECT_LT(std::hypot(unplaced.x - north.x, unplaced.y - north.y), 1.5);
+    // Stations that reach no placed one stand side by side below the drawing.
+    const PlainNode& far = plain.nodes["4"];
+    const PlainNode& away = plain.nodes["5"];
+    EXPECT_LT(far.y, west.y);
+    EXPECT_NEAR(away.y, far.y, 1e-3);
+    EXPECT_GT(away.x - far.x, 1);
 }
 
 }  // namespace
