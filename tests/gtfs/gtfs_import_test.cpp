@@ -182,6 +182,16 @@ const OptionCase kOptionCases[] = {
     {"RoutesOfOtherTypesWithAllTypes", {"--routes", "T", "--all-types"}, {"T Harbour Tram"}},
     {"AgencyById", {"--agency", "NX"}, {"X Airport" + kDash + "Express"}},
     {"AgencyAndRoutesTogether", {"--agency=KT", "--routes", "5,X,2"}, {"2", "5"}},
+    // Trips per bus route: 1 has 3, 2 has 7, University Loop 2, R4 and each half of 5 one, X 5.
+    {"BusiestTwo", {"--busiest", "2"}, {"2", "X Airport" + kDash + "Express"}},
+    {"BusiestOfAnAgency", {"--agency", "KT", "--busiest=2"}, {"1 Harbour Crosstown", "2"}},
+    // Half a kilometre around Lantern Avenue holds X's stops only; a kilometre around Central
+    // Station holds stops of every bus but X.
+    {"NearAPoint", {"--near", "50.1,8.13", "--radius", "0.5"}, {"X Airport" + kDash + "Express"}},
+    {"NearWithRoutes",
+     {"--near=50.0,8.0", "--radius=1", "--routes", "1,2,X"},
+     {"1 Harbour Crosstown", "2"}},
+    {"NearThenBusiest", {"--near", "50.0,8.0", "--radius", "1", "--busiest", "1"}, {"2"}},
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) {
@@ -453,6 +463,40 @@ TEST(GtfsImport, ThreeOneWayRoutesMakeOneBus) {
               "bus \"9\"");
 }
 
+// Every station written has its place: the mean of its stops that the trips serve (Central
+// Station of its two platforms, Depot of its two stops), in the order busroute numbers them.
+TEST(GtfsImport, PositionsOfEveryStation) {
+    ScratchDir dir;
+    writeFile(dir / "pos.txt", "old positions\n");
+    ProgramResult r =
+        runImport({"--positions", dir / "pos.txt", kFeed, dir / "out.txt", dir / "ret.txt"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_NE(r.err.find(" written to " + (dir / "out.txt") + " and " + (dir / "ret.txt") +
+                         " (their positions to " + (dir / "pos.txt") + "); "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readFile(dir / "out.txt"), kOutbound);
+    EXPECT_EQ(readFile(dir / "pos.txt"),
+              "Harbour Quay\t50.010000\t7.990000\n"
+              "Market, East\t50.005000\t7.995000\n"
+              "Central Station\t50.000100\t8.000150\n"
+              "North" +
+                  kDash +
+                  "Gate\t50.020000\t8.010000\n"
+                  "The \"Old\" Mill\t50.006000\t8.005000\n"
+                  "River Side\t50.015000\t8.015000\n"
+                  "University\t49.990000\t8.000000\n"
+                  "Airport\t49.950000\t8.050000\n"
+                  "X9\t49.970000\t8.030000\n"
+                  "Depot\t50.030050\t8.020050\n"
+                  "Lantern Avenue East\t50.100100\t8.130100\n"
+                  "Opera House\t50.100000\t8.120000\n"
+                  "Glass Works\t50.100000\t8.110000\n"
+                  "Ferncombe\t50.100000\t8.100000\n"
+                  "Lantern Avenue\t50.100000\t8.130000\n");
+    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"out.txt", "pos.txt", "ret.txt"}));
+}
+
 // ---- The bus limit -------------------------------------------------------------------------
 std::string halves(int route) {
     return route < 50 ? "A" : "B";
@@ -558,6 +602,18 @@ TEST(GtfsImport, SmallestFeed) {
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
     EXPECT_EQ(readFile(out / "ret.txt"), "R\nBeta -\n");
+}
+
+// A station none of whose stops has a position gets no line; a stop without one counts for
+// nothing in its station's mean.
+TEST(GtfsImport, PositionsOnlyWhereKnown) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "stops.txt",
+                   "stop_id,stop_name,stop_lat,stop_lon\nA,Alpha,,\nB,Beta,1.5,2.5\nB2,Beta,,\n");
+    writeFile(feed / "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\nt,B2,3\n");
+    ProgramResult r = runImport({"--positions", out / "p.txt", feed.path, out / "o", out / "r"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "p.txt"), "Beta\t1.500000\t2.500000\n");
 }
 
 // A route without agency_id belongs to the feed's one agency; with no agency.txt, --agency
@@ -726,6 +782,33 @@ const BadRunCase kBadRuns[] = {
      "/dev/null: not a zip file or a folder"},
     {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option --fast"},
     {"RoutesWithoutValue", {kFeed, "@/o", "@/r", "--routes"}, "--routes needs a value"},
+    {"BusiestNone",
+     {"--busiest", "0", kFeed, "@/o", "@/r"},
+     "--busiest needs a whole number of 1 or more, not \"0\""},
+    {"NearWithoutLongitude",
+     {"--near", "50.1", "--radius", "1", kFeed, "@/o", "@/r"},
+     "--near needs LAT,LON in degrees (such as 54.687,25.28), not \"50.1\""},
+    {"NearOffTheEarth",
+     {"--near", "95,8", "--radius", "1", kFeed, "@/o", "@/r"},
+     "--near needs LAT,LON in degrees (such as 54.687,25.28), not \"95,8\""},
+    {"RadiusNotAboveZero",
+     {"--near", "50,8", "--radius", "-1", kFeed, "@/o", "@/r"},
+     "--radius needs a distance in km above 0, not \"-1\""},
+    {"NearWithoutRadius", {"--near", "50,8", kFeed, "@/o", "@/r"}, "--near needs --radius KM"},
+    {"RadiusWithoutNear", {"--radius", "2", kFeed, "@/o", "@/r"}, "--radius needs --near LAT,LON"},
+    {"NothingNear",
+     {"--near", "0,0", "--radius", "1", kFeed, "@/o", "@/r"},
+     "--near: no selected route serves a stop within 1 km of 0,0"},
+    {"PositionsOverARouteFile",
+     {"--positions", "@/r", kFeed, "@/o", "@/r"},
+     "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE"},
+    // A positions file that cannot be written leaves the route files unwritten too.
+    {"NoPositionsFolder",
+     {"--positions", "@/none/p", kFeed, "@/o", "@/r"},
+     "@/none/p: cannot create a file beside it: No such file or directory"},
+    {"PositionsIsAFolder",
+     {"--positions=@", kFeed, "@/o", "@/r"},
+     "@: cannot replace: Is a directory"},
     {"EmptyRoutesList",
      {"--routes=,", kFeed, "@/o", "@/r"},
      "--routes needs at least one route_short_name or route_id"},
