@@ -568,14 +568,15 @@ std::string oneWayLine(const std::string& who, const Stations& stations, const P
     std::vector<int> ends;
     for (int end : plan.loneEnds)
         if (std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);
-    std::string text = who + ": no trip of it runs on from ";
+    std::string text = who + (ends.size() == 1 ? ": its line to " : ": its lines to ");
     for (std::size_t i = 0; i < ends.size(); ++i) {
         if (i > 0) text += i + 1 == ends.size() ? " and " : ", ";
         text += quotedText(stations.names[static_cast<std::size_t>(ends[i])]);
     }
-    return text + (ends.size() == 1
-                       ? ", so the line that ends there returns as that station alone"
-                       : ", so each line that ends there returns as that station alone");
+    return text +
+           (ends.size() == 1 ? " returns as that station alone"
+                             : " return as their last station alone") +
+           ", since no other line of it goes on from there";
 }
 
 }  // namespace

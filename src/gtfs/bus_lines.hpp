@@ -17,13 +17,14 @@
 // outbound ends, or nearest to it. Unless mainPatterns, further patterns follow, each adding the
 // most stations not yet on a line, until every station of the bus's trips is on one.
 // Every hop that busroute builds from a pair (along each line and from the outbound's last
-// station to the return's first) is run by a trip of the bus: a line whose end no trip of the bus
-// runs on from gets as its return the rest of another trip's line from that station, or else
-// that station alone; such buses are named in the summary. Station names are those of
-// cleanName: a stop with a parent station takes the name of its topmost parent, and an empty
-// name becomes the stop's id; a station repeated on consecutive stops appears once. The summary
-// gets one line for people per name changed, per merge, per bus that ends a line one way and
-// per route skipped with its reason, and the counts.
+// station to the return's first) is run by a trip of the bus: main lines that do not meet swap
+// places when the return line ends where the outbound starts, or else each gets a partner, the
+// rest of another line of the bus from where it ends (or another line up to where it begins),
+// or else the station where it ends alone; such buses are named in the summary. Station names are
+// those of cleanName: a stop with a parent station takes the name of its topmost parent, and an
+// empty name becomes the stop's id; a station repeated on consecutive stops appears once. The
+// summary gets one line for people per name changed, per merge, per bus that ends a line one way
+// and per route skipped with its reason, and the counts.
 #pragma once
 
 #include <string>

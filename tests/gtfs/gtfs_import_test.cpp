@@ -86,8 +86,8 @@ std::string summary(const std::string& outbound, const std::string& back) {
            "Express\"\n"
            "busroute-gtfs: merged: routes \"R5N\" and \"R5S\" (one per direction) make the bus "
            "\"5\"\n"
-           "busroute-gtfs: one way: route \"R4\": no trip of it runs on from \"Central Station\", "
-           "so the line that ends there returns as that station alone\n"
+           "busroute-gtfs: one way: route \"R4\": its line to \"Central Station\" returns as that "
+           "station alone, since no other line of it goes on from there\n"
            "busroute-gtfs: skipped: route \"T1\" (\"T\"): route_type 0 is not a bus (--all-types "
            "takes it)\n"
            "busroute-gtfs: skipped: route \"R7\" (\"7\"): no trips\n"
@@ -436,8 +436,8 @@ TEST(GtfsImport, RoutesWithoutALineAreSkipped) {
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(readFile(out / "out.txt"), "C\nSquare - Quay\n");
     EXPECT_EQ(r.err,
-              "busroute-gtfs: one way: route \"C\": no trip of it runs on from \"Quay\", so the "
-              "line that ends there returns as that station alone\n"
+              "busroute-gtfs: one way: route \"C\": its line to \"Quay\" returns as that station "
+              "alone, since no other line of it goes on from there\n"
               "busroute-gtfs: skipped: route \"A\": no trip with two or more stops\n"
               "busroute-gtfs: skipped: route \"B\": its stops make fewer than two stations\n"
               "busroute-gtfs: 1 bus, 1 route pair, 2 stations, 1 hop written to " +
