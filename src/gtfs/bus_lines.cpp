@@ -248,7 +248,7 @@ struct BusLine {
 };
 
 struct PairLines {
-    Line outbound, back;  // back: one station alone when no trip of the bus runs on from there
+    Line outbound, back;  // back: one station alone when no other line of the bus goes on there
 };
 
 // The pairs of one bus as they are chosen, with what they hold so far.
@@ -274,14 +274,14 @@ void choose(PairPlan& plan, PairLines pair) {
     plan.pairs.push_back(std::move(pair));
 }
 
-// How much a piece of line adds to the plan beside line: stations, then hops, not yet written.
-std::pair<std::size_t, std::size_t> gain(const PairPlan& plan, const Line& line,
-                                         const Line& piece) {
+// How much a piece of line adds to the plan beside the stations of a line (beside): stations,
+// then hops, not yet written.
+std::pair<std::size_t, std::size_t> gain(const PairPlan& plan,
+                                         const std::unordered_set<int>& beside, const Line& piece) {
     std::size_t stations = 0, hops = 0;
     for (std::size_t i = 0; i < piece.size(); ++i) {
         int s = piece[i];
-        if (!plan.served.contains(s) && std::find(line.begin(), line.end(), s) == line.end())
-            ++stations;
+        if (!plan.served.contains(s) && !beside.contains(s)) ++stations;
         if (i > 0 && !plan.written.contains({piece[i - 1], s})) ++hops;
     }
     return {stations, hops};
@@ -299,8 +299,9 @@ PairLines partnered(const PairPlan& plan, const Line& line,
     using Score = std::tuple<std::size_t, std::size_t, bool, bool, int, std::size_t>;
     Score bestScore{0, 0, false, false, 0, 0};
     bool found = false;
+    const std::unordered_set<int> beside(line.begin(), line.end());
     auto consider = [&](PairLines pair, const Line& piece, const BusLine& source) {
-        auto [stations, hops] = gain(plan, line, piece);
+        auto [stations, hops] = gain(plan, beside, piece);
         // More stations, more hops, line going out, a partner of the other direction, more
         // trips, then the earlier trip.
         Score score{stations,

@@ -201,10 +201,10 @@ std::string tooManyBuses(const std::vector<BusLines>& buses) {
                        " buses, but busroute takes at most " + std::to_string(kMaxBuses) +
                        "; nothing is written. Select fewer with --busiest N (the N routes with "
                        "the most trips), --near LAT,LON --radius KM (the routes that serve a stop "
-                       "within KM km of the point), --routes LIST (route_short_name or route_id "
-                       "values)";
-    if (perAgency.size() < 2) return text;
-    text += " or --agency ID (";
+                       "within KM km of the point)";
+    const char* routes = "--routes LIST (route_short_name or route_id values)";
+    if (perAgency.size() < 2) return text + " or " + routes;
+    text += std::string(", ") + routes + " or --agency ID (";
     std::size_t shown = 0;
     for (const auto& [agency, count] : perAgency) {
         if (shown > 0) text += ", ";

@@ -551,9 +551,9 @@ TEST(GtfsImport, TooManyBusesNameAtMostTwentyAgencies) {
     const std::string advice =
         "busroute-gtfs: the selected routes make 101 buses, but busroute takes at most 100; "
         "nothing is written. Select fewer with --busiest N (the N routes with the most trips), "
-        "--near LAT,LON --radius KM (the routes that serve a stop within KM km of the point), "
-        "--routes LIST (route_short_name or route_id values)";
-    std::string perAgency = " or --agency ID (";
+        "--near LAT,LON --radius KM (the routes that serve a stop within KM km of the point)";
+    const std::string routes = "--routes LIST (route_short_name or route_id values)";
+    std::string perAgency = ", " + routes + " or --agency ID (";
     for (int i = 100; i < 120; ++i)
         perAgency += "\"A" + std::to_string(i) + "\": 1 bus, ";
     perAgency += "...)";
@@ -561,7 +561,7 @@ TEST(GtfsImport, TooManyBusesNameAtMostTwentyAgencies) {
         std::string (*agencyOf)(int);
         std::string err;
     } cases[] = {
-        {[](int) { return std::string("A"); }, advice + "\n"},
+        {[](int) { return std::string("A"); }, advice + " or " + routes + "\n"},
         {[](int route) {
              std::string id = "A";
              id += std::to_string(route + 100);
