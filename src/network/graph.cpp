@@ -74,7 +74,9 @@ static int noteId(GraphIndex& a, int id) {
     return noteNewId(a, id);
 }
 
-Jrb* hopTreeOf(Graph g, int from) {
+// The hop tree of a station, or null when it has no outgoing hop: one array read for an id in
+// the dense part, one hash lookup otherwise.
+static Jrb* hopTreeOf(Graph g, int from) {
     const GraphIndex& a = *g.index;
     int slot = slotOf(a, from);
     return slot < 0 ? nullptr : a.hopTrees[static_cast<std::size_t>(slot)];
@@ -82,11 +84,11 @@ Jrb* hopTreeOf(Graph g, int from) {
 
 HopSlots hopSlotsOf(Graph g) {
     const GraphIndex& a = *g.index;
-    return HopSlots{a.hopTrees.data(), a.farIds.data(), a.denseEnd, slotEnd(a)};
+    return HopSlots{a.hopTrees.data(), a.farIds.data(), &a, a.denseEnd, slotEnd(a)};
 }
 
-int farSlotOf(Graph g, int id) {
-    return slotOf(*g.index, id);
+int farSlotOf(const HopSlots& view, int id) {
+    return slotOf(*view.index, id);
 }
 
 // ---- Creation and release ------------------------------------------------------------------

@@ -18,9 +18,9 @@
 // station already) is in no answer.
 // Ownership: the graph copies nothing. Station names and hop labels are kept as passed. A name
 // must stay valid and its bytes unchanged for the graph's life: the index hashes the very text,
-// so a name changed in place is found by neither its old bytes nor its new ones. A label must
-// stay valid while it is on the graph. freeGraph releases the trees and the index only. (The
-// bus table, which allocates the labels, releases them: see freeHopLabels in bus_table.hpp.)
+// so a name changed in place is found neither by its old bytes nor, in general, by its new ones. A
+// label must stay valid while it is on the graph. freeGraph releases the trees and the index only.
+// (The bus table, which allocates the labels, releases them: see freeHopLabels in bus_table.hpp.)
 // Misuse is not detected: addEdge on an existing hop adds a second entry, setEdgeValue on a
 // missing hop does nothing, and a Graph used after freeGraph is a dangling record.
 #pragma once
@@ -36,10 +36,6 @@ struct Graph {
     GraphIndex* index;  // names and hop trees, filled beside the trees; the graph's own business
 };
 
-// The hop tree of a station, or null when it has no outgoing hop: one array read for an id in
-// the dense part (see HopSlots), one hash lookup otherwise.
-Jrb* hopTreeOf(Graph g, int from);
-
 // ---- The hops by slot, for a search --------------------------------------------------------
 // Every id the graph holds (a station, or either end of a hop) has a slot, an index below
 // slotEnd that no other id shares, so that a search can keep its state per station in arrays.
@@ -52,21 +48,23 @@ Jrb* hopTreeOf(Graph g, int from);
 // - every id a hop names has a slot (slotOfId is never -1 for it).
 // A view stays valid until the graph is next changed.
 struct HopSlots {
-    Jrb* const* hopTrees;  // slot -> the hop tree of its id, null without one; slotEnd entries
-    const int* farIds;     // slot - denseEnd -> its far id, for the slots from denseEnd up
-    int denseEnd;          // the dense id bound
-    int slotEnd;           // one past the highest slot
+    Jrb* const* hopTrees;     // slot -> the hop tree of its id, null without one; slotEnd entries
+    const int* farIds;        // slot - denseEnd -> its far id, for the slots from denseEnd up
+    const GraphIndex* index;  // where farSlotOf finds the slots of far ids
+    int denseEnd;             // the dense id bound
+    int slotEnd;              // one past the highest slot
 };
 
+// The graph's hops by slot, read in constant time.
 HopSlots hopSlotsOf(Graph g);
 // The slot of a far id (outside [0, view.denseEnd)), or -1 when the graph holds no such id.
-int farSlotOf(Graph g, int id);
+int farSlotOf(const HopSlots& view, int id);
 
 // The slot of any id, or -1 for an id the graph does not hold (only an id outside the dense
 // part can be unknown: every id below denseEnd has its slot, whether or not the graph holds it).
-inline int slotOfId(Graph g, const HopSlots& view, int id) {
+inline int slotOfId(const HopSlots& view, int id) {
     if (static_cast<unsigned>(id) < static_cast<unsigned>(view.denseEnd)) return id;
-    return view.slotEnd == view.denseEnd ? -1 : farSlotOf(g, id);
+    return view.slotEnd == view.denseEnd ? -1 : farSlotOf(view, id);
 }
 
 // The id whose slot is slot (below view.slotEnd).

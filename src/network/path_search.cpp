@@ -44,7 +44,10 @@ bool idBefore(Found a, Found b) {
 // one station is expanded, the head of the hop tree of the station a few turns ahead in the
 // queue is fetched into the cache, and the first entry of a nearer one, whose head an earlier
 // turn fetched. The queue's own nodes were made one after the other and are cheap to step over.
-void prefetchAhead(const HopSlots& view, Dllist* queue, Dllist* front) {
+// Inlined by force: as a function of its own it changes no memory, so GCC deems its calls free
+// of effects and drops them, prefetches and all.
+[[gnu::always_inline]] inline void prefetchAhead(const HopSlots& view, Dllist* queue,
+                                                 Dllist* front) {
     constexpr int kEntryAhead = 4;
     constexpr int kHeadAhead = 8;
     Dllist* scout = front;
@@ -62,8 +65,9 @@ void prefetchAhead(const HopSlots& view, Dllist* queue, Dllist* front) {
 // slots come in the order the graph met their ids, so when one was discovered the whole list
 // is sorted.
 std::vector<Found> discoveredById(const HopSlots& view, const SlotBits& discovered,
-                                  const Discovery* found) {
+                                  const Discovery* found, std::size_t count) {
     std::vector<Found> all;
+    all.reserve(count);
     bool far = false;
     for (std::size_t w = 0; w < discovered.words.size(); ++w) {
         for (std::uint64_t bits = discovered.words[w]; bits != 0; bits &= bits - 1) {
@@ -95,14 +99,14 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
     // distance" test are bit sets, distances and predecessors one array, and a station's hops
     // are one array read away. The queue, a list as always, holds slots.
     const HopSlots view = hopSlotsOf(g);
-    const int start = slotOfId(g, view, source);
+    const int start = slotOfId(view, source);
     if (start < 0) {
         // An id the graph does not hold has no hops: the source is all the search finds.
         fillCallerTrees({Found{source, 0, source}}, distance, predecessor);
         return 0;
     }
     // A target the graph does not hold has no slot, and no hop leads to it.
-    const int goal = slotOfId(g, view, target);
+    const int goal = slotOfId(view, target);
 
     SlotBits discovered(view.slotEnd);
     SlotBits visited(view.slotEnd);
@@ -110,6 +114,7 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
         std::make_unique_for_overwrite<Discovery[]>(static_cast<std::size_t>(view.slotEnd));
     Dllist* queue = new_dllist();
     discovered.add(start);
+    std::size_t discoveries = 1;
     found[static_cast<std::size_t>(start)] = Discovery{0, source};
     dll_prepend(queue, new_jval_i(start));
 
@@ -126,7 +131,7 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
         if (hops == nullptr) continue;
         const Discovery next{found[static_cast<std::size_t>(u)].distance + 1, idOfSlot(view, u)};
         for (Jrb* e = hops->next; e != hops; e = e->next) {
-            int v = slotOfId(g, view, jval_i(e->key));
+            int v = slotOfId(view, jval_i(e->key));
             assert((view.slotEnd != view.denseEnd || jval_i(e->key) == v) &&
                    "without far ids, every hop's ids lie below the dense bound");
             assert(v >= 0 && v < view.slotEnd && "every id a hop names has a slot");
@@ -134,6 +139,7 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
             // queues the station again, unless it was expanded already.
             if (!discovered.has(v)) {
                 discovered.add(v);
+                ++discoveries;
                 found[static_cast<std::size_t>(v)] = next;
             } else if (visited.has(v)) {
                 continue;
@@ -147,7 +153,8 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
         }
     }
     free_dllist(queue);
-    fillCallerTrees(discoveredById(view, discovered, found.get()), distance, predecessor);
+    fillCallerTrees(discoveredById(view, discovered, found.get(), discoveries), distance,
+                    predecessor);
     return reached;
 }
 void fewestStopsRoute(Graph g, int source, int target, std::vector<int>& route) {
