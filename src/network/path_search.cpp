@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "containers/dllist.hpp"
@@ -24,12 +25,8 @@ struct SlotBits {
     }
 };
 
-struct Discovery {
-    int distance;
-    int predecessor;  // an id, not a slot: the caller's tree holds ids
-};
-
-// A station the search discovered, as the caller's trees receive it.
+// A station the search discovered: its id, hops from the source and the id it was discovered
+// from, as the caller's trees receive them.
 struct Found {
     int id;
     int distance;
@@ -61,29 +58,27 @@ bool idBefore(Found a, Found b) {
     if (Jrb* hops = view.hopTrees[jval_i(scout->val)]) __builtin_prefetch(hops);
 }
 
-// Every discovered station in ascending id. Slots ascend with ids in the dense part; the far
-// slots come in the order the graph met their ids, so when one was discovered the whole list
-// is sorted.
-std::vector<Found> discoveredById(const HopSlots& view, const SlotBits& discovered,
-                                  const Discovery* found, std::size_t count) {
-    std::vector<Found> all;
-    all.reserve(count);
+// Moves the entries of every discovered station to the front of found, in ascending id, and
+// gives their number. A station's slot is never below its place in the list, so the entries move
+// down only. Slots ascend with ids in the dense part; the far slots come in the order the graph
+// met their ids, so when one was discovered the list is sorted.
+std::size_t gatherById(const HopSlots& view, const SlotBits& discovered, Found* found) {
+    std::size_t count = 0;
     bool far = false;
     for (std::size_t w = 0; w < discovered.words.size(); ++w) {
         for (std::uint64_t bits = discovered.words[w]; bits != 0; bits &= bits - 1) {
-            int slot = static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-            const Discovery& d = found[slot];
-            far = far || slot >= view.denseEnd;
-            all.push_back(Found{idOfSlot(view, slot), d.distance, d.predecessor});
+            std::size_t slot = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            far = far || slot >= static_cast<std::size_t>(view.denseEnd);
+            found[count++] = found[slot];
         }
     }
-    if (far) std::sort(all.begin(), all.end(), idBefore);
-    return all;
+    if (far) std::sort(found, found + count, idBefore);
+    return count;
 }
 
 // Enters every station into the caller's two empty trees. The entries come in ascending id, so
 // every insertion goes past the last entry.
-void fillCallerTrees(const std::vector<Found>& byId, Jrb* distance, Jrb* predecessor) {
+void fillCallerTrees(std::span<const Found> byId, Jrb* distance, Jrb* predecessor) {
     assert(std::is_sorted(byId.begin(), byId.end(), idBefore) &&
            "the entries come in ascending id");
     for (const Found& f : byId) {
@@ -96,13 +91,16 @@ void fillCallerTrees(const std::vector<Found>& byId, Jrb* distance, Jrb* predece
 
 int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
     // The search keeps its state in arrays by slot (see HopSlots): its visited set and its "has a
-    // distance" test are bit sets, distances and predecessors one array, and a station's hops
-    // are one array read away. The queue, a list as always, holds slots.
+    // distance" test are bit sets, each discovered station's entries (id, distance, predecessor)
+    // one array, and a station's hops are one array read away. The queue, a list as always,
+    // holds slots. Once the search is over, the entries are gathered at the array's front in
+    // ascending id and fill the caller's trees.
     const HopSlots view = hopSlotsOf(g);
     const int start = slotOfId(view, source);
     if (start < 0) {
         // An id the graph does not hold has no hops: the source is all the search finds.
-        fillCallerTrees({Found{source, 0, source}}, distance, predecessor);
+        const Found alone{source, 0, source};
+        fillCallerTrees({&alone, 1}, distance, predecessor);
         return 0;
     }
     // A target the graph does not hold has no slot, and no hop leads to it.
@@ -110,12 +108,10 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
 
     SlotBits discovered(view.slotEnd);
     SlotBits visited(view.slotEnd);
-    auto found =
-        std::make_unique_for_overwrite<Discovery[]>(static_cast<std::size_t>(view.slotEnd));
+    auto found = std::make_unique_for_overwrite<Found[]>(static_cast<std::size_t>(view.slotEnd));
     Dllist* queue = new_dllist();
     discovered.add(start);
-    std::size_t discoveries = 1;
-    found[static_cast<std::size_t>(start)] = Discovery{0, source};
+    found[static_cast<std::size_t>(start)] = Found{source, 0, source};
     dll_prepend(queue, new_jval_i(start));
 
     int reached = 0;
@@ -129,18 +125,19 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
         visited.add(u);
         Jrb* hops = view.hopTrees[u];
         if (hops == nullptr) continue;
-        const Discovery next{found[static_cast<std::size_t>(u)].distance + 1, idOfSlot(view, u)};
+        const int next = found[static_cast<std::size_t>(u)].distance + 1;
+        const int from = idOfSlot(view, u);
         for (Jrb* e = hops->next; e != hops; e = e->next) {
-            int v = slotOfId(view, jval_i(e->key));
-            assert((view.slotEnd != view.denseEnd || jval_i(e->key) == v) &&
+            const int id = jval_i(e->key);
+            int v = slotOfId(view, id);
+            assert((view.slotEnd != view.denseEnd || id == v) &&
                    "without far ids, every hop's ids lie below the dense bound");
             assert(v >= 0 && v < view.slotEnd && "every id a hop names has a slot");
             // Distance and predecessor are fixed at the first discovery; a later one only
             // queues the station again, unless it was expanded already.
             if (!discovered.has(v)) {
                 discovered.add(v);
-                ++discoveries;
-                found[static_cast<std::size_t>(v)] = next;
+                found[static_cast<std::size_t>(v)] = Found{id, next, from};
             } else if (visited.has(v)) {
                 continue;
             }
@@ -153,10 +150,11 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
         }
     }
     free_dllist(queue);
-    fillCallerTrees(discoveredById(view, discovered, found.get(), discoveries), distance,
-                    predecessor);
+    std::size_t count = gatherById(view, discovered, found.get());
+    fillCallerTrees({found.get(), count}, distance, predecessor);
     return reached;
 }
+
 void fewestStopsRoute(Graph g, int source, int target, std::vector<int>& route) {
     route.clear();
     Jrb* distance = make_jrb();
