@@ -1,4 +1,4 @@
-// graph: the station graph on its trees, its stations, hops, name index and arrays by id.
+// graph: the station graph on its trees, its stations, hops, name index and hop trees by slot.
 #include "network/graph.hpp"
 
 #include <algorithm>
