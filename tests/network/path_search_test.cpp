@@ -106,9 +106,9 @@ TEST_F(PathSearchTest, AStationWithMoreThanAHundredNeighbours) {
     EXPECT_EQ(contents(distance)[151], 2);
 }
 
-// The graph keeps arrays by id only while its ids are dense; a negative id or one far beyond the
-// others sends every lookup to the trees. Both ways answer alike, also for a source or target
-// outside the ids that the hops use.
+// An id of the dense part is its own slot; a negative id or one far beyond the others gets a slot
+// from the graph's table. Both answer alike, also for a source or target outside the ids that
+// the hops use.
 TEST_F(PathSearchTest, IdsFarApartOrNegativeAreSearchedAlike) {
     struct Case {
         const char* what;
