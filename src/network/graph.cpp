@@ -15,10 +15,10 @@ struct NameIds {
 };
 
 // What the graph keeps beside its trees. names holds every name that vertices holds (viewing
-// the very texts). hopTrees holds an entry for every slot (and null ones beyond) (see HopSlots in
-// graph.hpp): ids in [0, denseEnd) are their own slots, and farSlots gives the slot of every other
-// id the graph holds, farIds the id back. denseEnd grows with the highest id while no far id has
-// come; the first far id fixes it for good, so the slots already handed out never move.
+// the very texts). hopTrees has an entry for every slot (see HopSlots in graph.hpp), null ones
+// past slotEnd included: ids in [0, denseEnd) are their own slots, farSlots gives the slot of
+// every other id the graph holds, and farIds the id back. denseEnd grows with the highest id
+// while no far id has come; the first far id fixes it for good, so no slot handed out moves.
 struct GraphIndex {
     std::unordered_map<std::string_view, NameIds> names;
     std::vector<Jrb*> hopTrees;  // slot -> hop tree, null without one
