@@ -84,6 +84,8 @@ Line::~Line() {
 }
 
 constexpr std::size_t kBlock = 1 << 12;
+// What a pipe holds at most by default: one look into it can take all of it.
+constexpr std::size_t kPipeBlock = 1 << 16;
 
 // How many of the size bytes at bytes belong to the file: all of them, or those up to and
 // including the line feed of its first empty line, which ends the file. Keeps lineStart.
@@ -197,7 +199,8 @@ LineStatus readLine(Line& line) {
             line.begin = 0;
         }
         if (line.end == line.capacity) {
-            line.capacity = line.capacity == 0 ? kBlock : line.capacity * 2;
+            std::size_t first = line.source == Source::Peek ? kPipeBlock : kBlock;
+            line.capacity = line.capacity == 0 ? first : line.capacity * 2;
             line.buffer = static_cast<char*>(mem_realloc(line.buffer, line.capacity));
         }
         line.end += fill(line, line.buffer + line.end, line.capacity - line.end);
