@@ -14,8 +14,8 @@
 
 namespace {
 
-// Below this the dynamic loader itself cannot map the program; from here on every failure is
-// the program's.
+// Well above the 6 MiB or so that the dynamic loader needs to map the program, so that from
+// here on every failure is the program's.
 constexpr int kLowestLimitMiB = 16;
 constexpr int kLimitStepMiB = 8;
 // A session that still cannot complete here has a leak or a fault, not a tight limit.
