@@ -1,6 +1,12 @@
 // End-to-end tests of busroute-check: the built tool on small route file pairs; its whole
 // standard output and its exit status are compared, and its drawing is rendered with Graphviz.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <map>
@@ -94,6 +100,8 @@ const std::string kCrlfRoute =
     "listing\n";
 const std::string kCrInsideRoute = "carriage return inside the route line, which busroute keeps\n";
 const std::string kAlike = " only in case or spacing, and busroute takes them as two stations\n";
+const std::string kNoStation =
+    "no station: no route line of the files names one, so busroute has no route to find\n";
 const std::string kParts =
     " strongly connected parts (sets of stations that all reach each other)\n";
 
@@ -104,6 +112,8 @@ struct CheckCase {
     std::vector<std::string> options;  // given before the two files
     std::string out;                   // the whole standard output
     int status;
+    std::string err = "";     // the whole standard error
+    bool returnFifo = false;  // the return file is a FIFO that no one writes to
 };
 
 const CheckCase kCheckCases[] = {
@@ -172,15 +182,15 @@ const CheckCase kCheckCases[] = {
     {"DrawingOnAFullDisk",
      file("Bus A\nA - B\n"),
      "Bus A\nB - A\n",
-     {"--dot", "/dev/full"},
-     "/dev/full: error: cannot write the drawing: No space left on device\n"
+     {"--dot", "@F"},
+     "@F: error: cannot write the drawing: No space left on device\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
      1},
     {"LargeDrawingOnAFullDisk",
      file(longNamesLine(400, false)),
      longNamesLine(400, true),
-     {"--dot", "/dev/full"},
-     "/dev/full: error: cannot write the drawing: No space left on device\n"
+     {"--dot", "@F"},
+     "@F: error: cannot write the drawing: No space left on device\n"
      "1 bus, 1 route pair, 400 stations, 798 hops: 1 error, 0 warnings\n",
      1},
     {"DrawingNotWritable",
@@ -191,6 +201,66 @@ const CheckCase kCheckCases[] = {
      "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
      1},
 
+    // The drawing never replaces a route file, by whatever path or link it is named.
+    {"DrawingWouldReplaceTheOutboundFile",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot", "@O"},
+     "",
+     2,
+     "busroute-check: the drawing @O would replace the route file @O\n"},
+    {"DrawingWouldReplaceTheReturnFileSpeltOtherwise",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot=@S"},
+     "",
+     2,
+     "busroute-check: the drawing @S would replace the route file @R\n"},
+    {"DrawingWouldReplaceTheOutboundFileThroughALink",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot", "@L"},
+     "",
+     2,
+     "busroute-check: the drawing @L would replace the route file @O\n"},
+    // As busroute does, the checker opens the return file only once the outbound file is open,
+    // so a FIFO that no one writes to does not hold it up.
+    {"MissingOutboundFileBeforeAFifo",
+     kMissing,
+     "",
+     {},
+     "@O: error: cannot open the file: No such file or directory\n"
+     "files not read: 1 error, 0 warnings\n",
+     1,
+     "",
+     true},
+    {"OutboundDirectoryBeforeAFifo",
+     kDirectory,
+     "",
+     {},
+     "@O: error: cannot read the file: Is a directory\nfiles not read: 1 error, 0 warnings\n",
+     1,
+     "",
+     true},
+    // Every byte pair of a UTF-16 file holds a NUL, so no route line names a station.
+    {"NoStationAtAll",
+     file("B\0u\0s\0 \0A\0\n\0A\0 \0-\0 \0B\0\n\0"s),
+     "B\0u\0s\0 \0A\0\n\0B\0 \0-\0 \0A\0\n\0"s,
+     {"--dot", "@D"},
+     "@O: error: no station: no route line of the files names one, so busroute has no route to "
+     "find; NUL bytes as these are in every other byte of a file in UTF-16, which busroute "
+     "cannot read\n"
+     "@O:1:2: warning: NUL byte: busroute reads the line only up to here and ignores the rest of "
+     "it\n"
+     "@O:2:1: warning: NUL byte: busroute reads the line only up to here, yet the hyphen after it "
+     "makes this a route line, one without a station\n"
+     "@O:3:1: warning: NUL byte: busroute reads the line only up to here and ignores the rest of "
+     "it\n"
+     "@R:2:1: warning: NUL byte: busroute reads the line only up to here, yet the hyphen after it "
+     "makes this a route line, one without a station\n"
+     "@D: note: no drawing written: the files hold no station\n"
+     "2 buses, 1 route pair, 0 stations, 0 hops: 1 error, 4 warnings\n",
+     1},
     // ---- Warnings on the lines as read ----
     {"CrlfLineEnds",
      file("Bus A\r\nA - B\r\n"),
@@ -228,7 +298,7 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA - B\0 - C\n"s),
      "Bus A\nB - A\n",
      {},
-     "@O:2:6: warning: NUL byte: busroute takes the line as ending here and ignores the rest of "
+     "@O:2:6: warning: NUL byte: busroute reads the line only up to here and ignores the rest of "
      "it\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
@@ -236,9 +306,10 @@ const CheckCase kCheckCases[] = {
      file("\0Bus A\nA - B\n"s),
      "Bus A\nB - A\n",
      {},
-     "@O:1:1: warning: NUL byte: busroute takes the line as ending here and ignores the rest of "
+     "@O:1:1: warning: NUL byte: busroute reads the line only up to here and ignores the rest of "
      "it\n"
-     "@R:1:1: warning: this name line does not repeat the name of bus 1, ''\n"
+     "@R:1:1: warning: this name line differs from the name of bus 1, '', only by a NUL byte, up "
+     "to which busroute reads each line\n"
      "@O:1:1: note: bus 1 is named here\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
@@ -253,12 +324,13 @@ const CheckCase kCheckCases[] = {
      file("\nBus A\nA - B\n"),
      "Bus A\nB - A\n",
      {},
-     "@O:1:1: warning: empty line: busroute stops reading the file here and ignores the 2 lines "
-     "after it\n"
-     "@R:2:1: warning: this return route line has no outbound route line, so busroute ignores "
-     "it\n"
-     "1 bus, 0 route pairs, 0 stations, 0 hops: 0 errors, 2 warnings\n",
-     0},
+     "@O: error: " + kNoStation +
+         "@O:1:1: warning: empty line: busroute stops reading the file here and ignores the 2 "
+         "lines after it\n"
+         "@R:2:1: warning: this return route line has no outbound route line, so busroute "
+         "ignores it\n"
+         "1 bus, 0 route pairs, 0 stations, 0 hops: 1 error, 2 warnings\n",
+     1},
     {"EmptyLineBeforeTheEnd",
      file("Bus A\nA - B\n\nBus B\nC - D\n\n"),
      "Bus A\nB - A\n\nBus B\n",
@@ -336,9 +408,11 @@ const CheckCase kCheckCases[] = {
      {},
      "@O: warning: the file is empty: busroute takes it as one bus without a name and without "
      "route lines\n"
-     "@R: warning: the file is empty: it holds no return route lines\n"
-     "1 bus, 0 route pairs, 0 stations, 0 hops: 0 errors, 2 warnings\n",
-     0},
+     "@O: error: " +
+         kNoStation +
+         "@R: warning: the file is empty: it holds no return route lines\n"
+         "1 bus, 0 route pairs, 0 stations, 0 hops: 1 error, 2 warnings\n",
+     1},
     {"UnprintableBusCodes",
      file(manyBuses(80, "A - B")),
      manyBuses(80, "B - A"),
@@ -454,28 +528,67 @@ const CheckCase kCheckCases[] = {
      0},
 };
 
+std::string readText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
+// Besides @O, @R and @D, options may name @S, the return file by another spelling of its path,
+// @L, a link to the outbound file, and @F, a device that is always full (made in the row's own
+// folder, as /dev/full is made).
 TEST_P(CheckTable, PrintsTheseDiagnosticsAndEndsSo) {
     const CheckCase& c = GetParam();
     FixtureDir dir;
     std::string outbound = dir.path + "/out.txt";
     std::string back = dir.path + "/ret.txt";
     std::string drawing = dir.path + "/network.dot";
+    std::string spelling = dir.path + "/./ret.txt";
+    std::string link = dir.path + "/link.dot";
+    std::string full = dir.path + "/full";
     ASSERT_TRUE(writeFixture(outbound, c.outbound));
-    ASSERT_TRUE(writeFixture(back, file(c.back)));
+    if (c.returnFifo) {
+        ASSERT_EQ(mkfifo(back.c_str(), 0600), 0) << std::strerror(errno);
+    } else {
+        ASSERT_TRUE(writeFixture(back, file(c.back)));
+    }
+    ASSERT_EQ(symlink(outbound.c_str(), link.c_str()), 0) << std::strerror(errno);
+    auto place = [&](std::string text) {
+        for (const auto& [mark, path] : {std::pair{"@O", outbound},
+                                         {"@R", back},
+                                         {"@D", drawing},
+                                         {"@S", spelling},
+                                         {"@L", link},
+                                         {"@F", full}})
+            text = replaced(text, mark, path);
+        return text;
+    };
 
     std::vector<std::string> args;
-    for (const std::string& option : c.options)
-        args.push_back(replaced(option, "@D", drawing));
+    for (const std::string& option : c.options) {
+        if (option.find("@F") != std::string::npos &&
+            mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+            GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+        args.push_back(place(option));
+    }
     args.push_back(outbound);
     args.push_back(back);
-    ProgramResult r = runCheck(args);
-    std::string expected =
-        replaced(replaced(replaced(c.out, "@O", outbound), "@R", back), "@D", drawing);
-    EXPECT_EQ(r.out, expected);
-    EXPECT_EQ(r.err, "");
+    // A run that waits (on a FIFO, say) is a fault: the bound only finds that out.
+    ProgramResult r = runProgram(CHECK_BINARY, args, "", 30);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, place(c.out));
+    EXPECT_EQ(r.err, place(c.err));
     EXPECT_EQ(r.exitStatus, c.status);
+    // Whatever a run does, the route files keep their bytes.
+    if (c.outbound.kind == FixtureFile::Kind::File) {
+        EXPECT_EQ(readText(outbound), c.outbound.bytes);
+    }
+    if (!c.returnFifo) {
+        EXPECT_EQ(readText(back), c.back);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckTable, ::testing::ValuesIn(kCheckCases),
@@ -550,11 +663,15 @@ TEST(CheckCommandLine, FileArgumentsAreTakenAsGiven) {
 
 // Output that cannot be written is a failure, not a clean check.
 TEST(CheckCommandLine, OutputThatCannotBeWrittenFails) {
+    FixtureDir dir;
+    std::string full = dir.path + "/full";  // what /dev/full is, in the test's own folder
+    if (mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
     for (const char* first : {"--help", "--werror"}) {
         ProgramResult r =
             runProgram("/bin/sh",
-                       {"-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" >/dev/full", CHECK_BINARY, first,
-                        dataPath("outbound.txt"), dataPath("return.txt")},
+                       {"-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" >\"$4\"", CHECK_BINARY, first,
+                        dataPath("outbound.txt"), dataPath("return.txt"), full},
                        "");
         EXPECT_EQ(r.err, "busroute-check: cannot write the output\n") << first;
         EXPECT_EQ(r.exitStatus, 1) << first;
@@ -562,13 +679,6 @@ TEST(CheckCommandLine, OutputThatCannotBeWrittenFails) {
 }
 
 // ---- The drawing ---------------------------------------------------------------------------
-
-std::string readText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
     std::size_t count = 0;
