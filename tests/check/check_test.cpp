@@ -99,6 +99,7 @@ const std::string kCrlfRoute =
     "the route line ends with a carriage return (CRLF line ends?), which busroute keeps in its "
     "listing\n";
 const std::string kCrInsideRoute = "carriage return inside the route line, which busroute keeps\n";
+const std::string kTwoStations = ", and busroute takes them as two stations\n";
 const std::string kAlike = " only in case or spacing, and busroute takes them as two stations\n";
 const std::string kNoStation =
     "no station: no route line of the files names one, so busroute has no route to find\n";
@@ -420,6 +421,93 @@ const CheckCase kCheckCases[] = {
      codeWarnings(80) + "80 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
 
+    // A name of any length is quoted by its first 80 bytes, cut before a character.
+    {"LongNamesAreQuotedInPart",
+     file("Bus " + std::string(75, 'x') + "\xC3\xA9\xC3\xA9" + std::string(200, 'y') + "\nA - B\n"),
+     "Bus A\nB - A\n",
+     {},
+     "@R:1:1: warning: this name line does not repeat the name of bus 1, 'Bus " +
+         std::string(75, 'x') +
+         "...' (283 bytes)\n"
+         "@O:1:1: note: bus 1 is named here\n"
+         "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"NulByteBeforeTheOnlyHyphen",
+     file("Bus A\nA - B\nNight Bus\0 - late\n"s),
+     "Bus A\nB - A\nNight Bus\0 - late\n"s,
+     {},
+     "@O:2:1: warning: no route leads from 'A' to 'Night Bus': the network falls into 2" + kParts +
+         "@O:2:1: note: part 1 of 2: 'A' and 1 other station; no hop enters or leaves it\n"
+         "@O:3:1: note: part 2 of 2: 'Night Bus' alone; no hop enters or leaves it\n"
+         "@O:3:10: warning: NUL byte: busroute reads the line only up to here, yet the hyphen "
+         "after it makes this a route line, so 'Night Bus' is a station, not a bus name\n"
+         "@R:3:10: warning: NUL byte: busroute reads the line only up to here, yet the hyphen "
+         "after it makes this a route line, so 'Night Bus' is a station, not a bus name\n"
+         "1 bus, 2 route pairs, 3 stations, 2 hops: 0 errors, 3 warnings\n",
+     0},
+    {"ReturnNameEndsWithACarriageReturn",
+     file("Bus A\nA - B\nBus B\nB - A\n"),
+     "Bus A\r\nB - A\nBus B\nA - B\n",
+     {},
+     "@R:1:1: warning: this name line ends with a carriage return, and the name of bus 1, "
+     "'Bus A', does not\n"
+     "@O:1:1: note: bus 1 is named here\n"
+     "2 buses, 2 route pairs, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"BusNameEndsWithACarriageReturn",
+     file("Bus A\r\nA - B\n"),
+     "Bus A\nB - A\n",
+     {},
+     "@O:1:6: warning: " + kCrlfBus +
+         "@R:1:1: warning: the name of bus 1, 'Bus A\\r', ends with a carriage return, and this "
+         "name line does not\n"
+         "@O:1:1: note: bus 1 is named here\n"
+         "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+    // A lone hyphen without blanks, after a route line and repeated as it is in the return
+    // file, stands for a bus name; the same line returned reversed is a route line.
+    {"NameLikeRouteLine",
+     file("Bus A\nA - B\nHarbour-Airport\nB - A\n"),
+     "Bus A\nB - A\nHarbour-Airport\nA - B\n",
+     {},
+     "@O:2:1: warning: no route leads from 'A' to 'Harbour': the network falls into 2" + kParts +
+         "@O:2:1: note: part 1 of 2: 'A' and 1 other station; no hop enters or leaves it\n"
+         "@O:3:1: note: part 2 of 2: 'Harbour' and 1 other station; no hop enters or leaves it\n"
+         "@O:3:1: warning: 'Harbour-Airport' stands where a bus name would, but its hyphen makes "
+         "it a route line: busroute takes it as a route line of two stations, 'Harbour' and "
+         "'Airport'\n"
+         "@R:3:1: note: the return file repeats it here, as it would a bus name\n"
+         "@R:3:1: note: this return line is not its outbound line (@O:3) reversed\n"
+         "1 bus, 3 route pairs, 4 stations, 4 hops: 0 errors, 2 warnings\n",
+     0},
+    {"RouteLineWithoutBlanksReturnedReversed",
+     file("Bus A\nNorth Gate - Market - Harbour\nBus B\nHarbour - Airport\nMarket-Airport\n"),
+     "Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\nAirport-Market\n",
+     {},
+     "2 buses, 3 route pairs, 4 stations, 8 hops: 0 errors, 0 warnings\n",
+     0},
+    {"DashThatIsNoHyphen",
+     file("Bus A\nA \xE2\x80\x93 B - C\nSouth \xE2\x88\x92 North\n"),
+     "Bus A\nC - A \xE2\x80\x93 B\nSouth \xE2\x88\x92 North\n",
+     {},
+     "@O:2:3: warning: '\xE2\x80\x93' (U+2013) is no hyphen: busroute does not cut the line "
+     "there, so the names on both sides of it make one station\n"
+     "@O:3:7: warning: '\xE2\x88\x92' (U+2212) is no hyphen: busroute takes this line for a bus "
+     "name, not for a route line\n"
+     "@R:2:7: warning: '\xE2\x80\x93' (U+2013) is no hyphen: busroute does not cut the line "
+     "there, so the names on both sides of it make one station\n"
+     "2 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 3 warnings\n",
+     0},
+    {"BlankBusNamesOfAnyWhiteSpace",
+     file("Bus A\nA - B\n\f\nB - A\n\xC2\xA0 \nA - B\n"),
+     "Bus A\nB - A\n\f\nA - B\n\xC2\xA0 \nB - A\n",
+     {},
+     "@O:3:1: warning: blank bus name: a line of blanks only is no empty line, so it names a bus "
+     "instead of ending the file\n"
+     "@O:5:1: warning: blank bus name: a line of blanks only is no empty line, so it names a bus "
+     "instead of ending the file\n"
+     "3 buses, 3 route pairs, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
     // ---- Warnings on the stations ----
     {"EmptyStationNames",
      file("Bus A\n - A -  - B - \n"),
@@ -477,6 +565,41 @@ const CheckCase kCheckCases[] = {
      "@O:2:18: warning: 'Central\\tSquare' differs from 'Central Square'" + kAlike +
          "@O:2:1: note: 'Central Square' first stands here\n"
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    // Twins beyond ASCII: case folded by Unicode, a no-break space, a decomposed accent, and
+    // Latin-1 against UTF-8, whose file gets one note at its first name that is no UTF-8.
+    {"NamesDifferBeyondAscii",
+     file("Bus A\n\xC3\x84rzte - \xC3\xA4rzte - Central\xC2\xA0Square - Central Square\n"
+          "Bus B\nCafe\xCC\x81 - Caf\xC3\xA9\n"),
+     "Bus A\nCentral Square - Central\xC2\xA0Square - \xC3\xA4rzte - \xC3\x84rzte\nBus B\n"
+     "Caf\xC3\xA9 - Caf\xE9 - Cafe\xCC\x81\n",
+     {},
+     "@O:2:1: warning: no route leads from '\xC3\x84rzte' to 'Cafe\xCC\x81': the network falls "
+     "into 2" +
+         kParts +
+         "@O:2:1: note: part 1 of 2: '\xC3\x84rzte' and 3 other stations; no hop enters or leaves "
+         "it\n"
+         "@O:4:1: note: part 2 of 2: 'Cafe\xCC\x81' and 2 other stations; no hop enters or leaves "
+         "it\n"
+         "@O:2:10: warning: '\xC3\xA4rzte' differs from '\xC3\x84rzte' only in case or spacing" +
+         kTwoStations +
+         "@O:2:1: note: '\xC3\x84rzte' first stands here\n"
+         "@O:2:37: warning: 'Central Square' differs from 'Central\xC2\xA0Square' only in case or "
+         "spacing" +
+         kTwoStations +
+         "@O:2:19: note: 'Central\xC2\xA0Square' first stands here\n"
+         "@O:4:10: warning: 'Caf\xC3\xA9' differs from 'Cafe\xCC\x81' only in Unicode form, case "
+         "or spacing" +
+         kTwoStations +
+         "@O:4:1: note: 'Cafe\xCC\x81' first stands here\n"
+         "@R:4:1: note: this return line is not its outbound line (@O:4) reversed\n"
+         "@R:4:9: note: 'Caf\\xE9' holds bytes that are no UTF-8: the file may be in another "
+         "encoding (Latin-1, say), and busroute compares the bytes as they are\n"
+         "@R:4:9: warning: 'Caf\\xE9' differs from 'Cafe\xCC\x81' only in encoding (Latin-1 "
+         "against UTF-8), case or spacing" +
+         kTwoStations +
+         "@O:4:1: note: 'Cafe\xCC\x81' first stands here\n"
+         "2 buses, 2 route pairs, 7 stations, 9 hops: 0 errors, 5 warnings\n",
      0},
     {"StationTwiceInOneLine",
      file("Bus A\nA - B - A\n"),
