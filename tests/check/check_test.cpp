@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -914,6 +915,92 @@ TEST(CheckDrawing, OnlyWellFormedUtf8ReachesTheDrawingAsItIs) {
     if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
     std::string svg = rendered(dir, dot);
     EXPECT_EQ(occurrences(svg, "class=\"node\""), names.size());
+}
+
+// ---- Writing the drawing -------------------------------------------------------------------
+
+bool isFifoAt(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// Every name in a folder but the given ones.
+std::vector<std::string> othersIn(const std::string& folder, const std::set<std::string>& known) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename();
+        if (known.count(name) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// The drawing replaces an earlier one whole, with that file's mode; a drawing that cannot be
+// written whole (past the size a process may write, here) leaves the earlier one as it was,
+// and no file of its own.
+TEST(CheckDrawingFile, ReplacesTheTargetOnlyWhenWhole) {
+    FixtureDir dir;
+    std::string outbound = dir.path + "/out.txt";
+    std::string back = dir.path + "/ret.txt";
+    std::string dot = dir.path + "/network.dot";
+    ASSERT_TRUE(writeFixture(outbound, file(longNamesLine(400, false))));
+    ASSERT_TRUE(writeFixture(back, file(longNamesLine(400, true))));
+    ASSERT_TRUE(writeFixture(dot, file("earlier drawing\n")));
+    ASSERT_EQ(chmod(dot.c_str(), 0640), 0);
+    const std::set<std::string> known = {"out.txt", "ret.txt", "network.dot"};
+
+    // SIGXFSZ ignored, a write past the limit fails with EFBIG instead of ending the run.
+    ProgramResult r =
+        runProgram("/bin/sh",
+                   {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" --dot \"$1\" \"$2\" \"$3\"",
+                    CHECK_BINARY, dot, outbound, back},
+                   "");
+    EXPECT_EQ(r.out, dot +
+                         ": error: cannot write the drawing: File too large\n"
+                         "1 bus, 1 route pair, 400 stations, 798 hops: 1 error, 0 warnings\n");
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(readText(dot), "earlier drawing\n");
+    EXPECT_EQ(othersIn(dir.path, known), std::vector<std::string>{});
+
+    r = runCheck({"--dot", dot, outbound, back});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    std::string text = readText(dot);
+    EXPECT_EQ(text.rfind("digraph", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+    struct stat status {};
+    ASSERT_EQ(stat(dot.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(othersIn(dir.path, known), std::vector<std::string>{});
+}
+
+// A FIFO is written in place, and only after the findings: with no reader they are all out
+// while the drawing waits; with one, it reads the whole drawing.
+TEST(CheckDrawingFile, AFifoWaitsOnlyAfterTheFindings) {
+    FixtureDir dir;
+    std::string outbound = dir.path + "/out.txt";
+    std::string back = dir.path + "/ret.txt";
+    std::string fifo = dir.path + "/network.dot";
+    std::string got = dir.path + "/got.dot";
+    ASSERT_TRUE(writeFixture(outbound, file("Bus A\nA - B\n")));
+    ASSERT_TRUE(writeFixture(back, file("Bus A\nB - A\n")));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string summary = "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 0 warnings\n";
+
+    ProgramResult r = runProgram(CHECK_BINARY, {"--dot", fifo, outbound, back}, "", 3);
+    EXPECT_TRUE(r.timedOut);  // it waits for a reader that never comes, as it should
+    EXPECT_EQ(r.out, summary);
+
+    r = runProgram(
+        "/bin/sh",
+        {"-c", "cat \"$1\" >\"$4\" & \"$0\" --dot \"$1\" \"$2\" \"$3\"; s=$?; wait; exit $s",
+         CHECK_BINARY, fifo, outbound, back, got},
+        "", 30);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, summary);
+    EXPECT_EQ(r.exitStatus, 0);
+    std::string text = readText(got);
+    EXPECT_EQ(text.rfind("digraph", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+    EXPECT_TRUE(isFifoAt(fifo));
 }
 
 }  // namespace
