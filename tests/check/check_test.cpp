@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "dot_reader.hpp"
 #include "route_fixtures.hpp"
 #include "run_program.hpp"
 #include "sample_network.hpp"
@@ -1001,6 +1002,53 @@ TEST(CheckDrawingFile, AFifoWaitsOnlyAfterTheFindings) {
     EXPECT_EQ(text.rfind("digraph", 0), 0u);
     EXPECT_EQ(text.substr(text.size() - 2), "}\n");
     EXPECT_TRUE(isFifoAt(fifo));
+}
+
+// ---- Reading a drawing back ----------------------------------------------------------------
+
+// The DOT reader that the fuzz target reads every drawing back with takes what Graphviz takes
+// without a word, and refuses what Graphviz refuses or warns of.
+TEST(CheckDotReader, AgreesWithGraphviz) {
+    const std::vector<std::pair<std::string, bool>> texts = {
+        {"digraph { a -> b -> c [label=\"x\", color=\"0.1 0.2 0.3\"]; }", true},
+        {"strict digraph g { node [shape=box]; subgraph cluster_0 { label=\"L\"; a } a -> {b c} }",
+         true},
+        {"graph { a -- b; 1.5 -- -2 }", true},
+        {"digraph { a [label=<<b>x &amp; y</b>>]; b [label=\"p\" + \"q\"] } // done", true},
+        {"digraph {\n# a line of its own\n/* note */ a:n -> b:s:w }", true},
+        {"digraph { 0 [label=\"Caf\xC3\xA9 \\\\x0C\"]; }", true},
+        {"digraph { a -> }", false},
+        {"digraph { a -- b }", false},
+        {"digraph { a [label=\"x] }", false},
+        {"digraph { a [label=\"Caf\xE9\"] }", false},
+        {"digraph { a [label=<x> }", false},
+        {"digraph { a b", false},
+        {"digraph { } x", false},
+    };
+    FixtureDir dir;
+    for (const auto& [text, good] : texts) {
+        DotGraph graph;
+        std::string error;
+        EXPECT_EQ(readDot(text, graph, error), good) << text << ": " << error;
+        if (std::string(DOT_PROGRAM).empty()) continue;
+        std::string path = dir.path + "/g.dot";
+        ASSERT_TRUE(writeFixture(path, file(text)));
+        ProgramResult r = runProgram(DOT_PROGRAM, {"-Tcanon", "-o", dir.path + "/g.out", path}, "");
+        EXPECT_EQ(r.exitStatus == 0 && r.err.empty(), good) << text << ": " << r.err;
+    }
+}
+
+// The drawing of the sample network reads back, with every station a node.
+TEST(CheckDotReader, ReadsTheSampleDrawing) {
+    FixtureDir dir;
+    std::string dot = dir.path + "/network.dot";
+    ProgramResult r = runCheck({"--dot", dot, dataPath("outbound.txt"), dataPath("return.txt")});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    DotGraph graph;
+    std::string error;
+    ASSERT_TRUE(readDot(readText(dot), graph, error)) << error;
+    EXPECT_TRUE(graph.directed);
+    EXPECT_GE(graph.nodes, 49u);  // every station is a node
 }
 
 }  // namespace
