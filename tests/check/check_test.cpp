@@ -115,7 +115,7 @@ struct CheckCase {
     std::vector<std::string> options;  // given before the two files
     std::string out;                   // the whole standard output
     int status;
-    std::string err = "";     // the whole standard error
+    std::string err{};        // the whole standard error
     bool returnFifo = false;  // the return file is a FIFO that no one writes to
 };
 
@@ -930,7 +930,7 @@ std::vector<std::string> othersIn(const std::string& folder, const std::set<std:
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string name = entry.path().filename();
-        if (known.count(name) == 0) names.push_back(name);
+        if (!known.contains(name)) names.push_back(name);
     }
     return names;
 }
