@@ -324,19 +324,17 @@ void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind, BadEncodin
              "blank bus name: a line of blanks only is no empty line, so it names a bus instead "
              "of ending the file");
     }
+    // Only in route lines: a bus name may well hold a dash (busroute-gtfs writes one for the
+    // hyphen a name line cannot hold).
     utf8proc_int32_t dash = 0;
-    std::size_t dashAt = dashBetweenBlanks(text, dash);
+    std::size_t dashAt =
+        kind == LineKind::RouteLine ? dashBetweenBlanks(text, dash) : std::string_view::npos;
     if (dashAt != std::string_view::npos) {
         std::size_t length = decodeAt(text, dashAt).length;
-        std::string shown = quoted(text.substr(dashAt, length)) + " (" + codepointName(dash) + ")";
         warn(c, at(file, lineIndex, dashAt),
-             kind == LineKind::RouteLine
-                 ? shown +
-                       " is no hyphen: busroute does not cut the line there, so the names on "
-                       "both sides of it make one station"
-                 : shown +
-                       " is no hyphen: busroute takes this line for a bus name, not for a "
-                       "route line");
+             quoted(text.substr(dashAt, length)) + " (" + codepointName(dash) +
+                 ") is no hyphen: busroute does not cut the line there, so the names on both "
+                 "sides of it make one station");
     }
     std::size_t bad = firstBadUtf8(text);
     if (bad != std::string_view::npos) {

@@ -494,11 +494,9 @@ const CheckCase kCheckCases[] = {
      {},
      "@O:2:3: warning: '\xE2\x80\x93' (U+2013) is no hyphen: busroute does not cut the line "
      "there, so the names on both sides of it make one station\n"
-     "@O:3:7: warning: '\xE2\x88\x92' (U+2212) is no hyphen: busroute takes this line for a bus "
-     "name, not for a route line\n"
      "@R:2:7: warning: '\xE2\x80\x93' (U+2013) is no hyphen: busroute does not cut the line "
      "there, so the names on both sides of it make one station\n"
-     "2 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 3 warnings\n",
+     "2 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
     {"BlankBusNamesOfAnyWhiteSpace",
      file("Bus A\nA - B\n\f\nB - A\n\xC2\xA0 \nA - B\n"),
