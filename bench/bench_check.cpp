@@ -1,9 +1,15 @@
 // bench_check: busroute-check on generated route files of 10^4, 10^5 and 10^6 stations, with
-// and without the drawing, to show that checking grows linearly with the files.
+// and without the drawing, beside busroute's own start-up on the same files, in time and in
+// memory, to show that checking grows linearly with the files and stays within a small factor
+// of what busroute itself spends to load them.
 //
-// Names: check/<stations> and check_dot/<stations>. Each iteration is one whole check as the
-// tool runs it (read with the program's reader, build, every check, the summary) with its
-// output going to /dev/null; check_dot also writes the DOT drawing there. Items: stations.
+// Names: startup/<stations> (busroute's start-up in process: both files read, the network
+// built, everything released, as a run that ends at once does), check/<stations> and
+// check_dot/<stations> (one whole check as the tool runs it: read with the program's reader,
+// build, every check, the summary, the release; its findings go to a file, the drawing of
+// check_dot to another, in the benchmark's own folder). Items: stations. memory/startup,
+// memory/check and memory/check_dot run the same work once on 10^6 stations in a child process
+// of this binary and report its peak resident set (counter peak_kib).
 //
 // The files: 100 buses; each route pair runs 49 stations of its own and then a hub that every
 // pair shares, and returns the same way reversed, so the network is one strongly connected part
@@ -12,11 +18,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/network_builder.hpp"
+#include "app/route_files.hpp"
 #include "check/route_check.hpp"
 
 namespace {
@@ -92,18 +101,48 @@ const Files& filesFor(int stations) {
     return made.back().second;
 }
 
+// busroute's start-up on the files, as a run that ends at once does it.
+void startUp(const Files& files) {
+    freeRouteTables();
+    std::FILE* outbound = std::fopen(files.outbound.c_str(), "r");
+    std::FILE* back = std::fopen(files.ret.c_str(), "r");
+    if (outbound == nullptr || back == nullptr) fail("cannot open the generated files");
+    if (readFile(outbound, back) != ReadResult::Ok) fail("busroute refuses the generated files");
+    std::fclose(outbound);
+    std::fclose(back);
+    Model model = createModel();
+    buildModel(model);
+    benchmark::DoNotOptimize(model.graph.vertices->next);
+    releaseModel(model);
+    freeRouteTables();
+}
+
+// One whole check, its findings written to a file of the benchmark's folder.
+void checkOnce(const Files& files, bool draw) {
+    std::string findings = (directory() / "findings.txt").string();
+    std::string drawing = (directory() / "network.dot").string();
+    std::FILE* sink = std::fopen(findings.c_str(), "w");
+    if (sink == nullptr) fail("cannot write " + findings);
+    CheckRequest request{files.outbound.c_str(), files.ret.c_str(),
+                         draw ? drawing.c_str() : nullptr, false};
+    // The bus codes of buses 79 to 100 are warnings, not errors: the status is 0.
+    if (checkRouteFiles(request, sink) != 0) fail("the generated files do not check clean");
+    std::fclose(sink);
+}
+
+void startup(benchmark::State& state) {
+    int stations = static_cast<int>(state.range(0));
+    const Files& files = filesFor(stations);
+    for (auto _ : state)
+        startUp(files);
+    state.SetItemsProcessed(state.iterations() * stations);
+}
+
 void runCheck(benchmark::State& state, bool draw) {
     int stations = static_cast<int>(state.range(0));
     const Files& files = filesFor(stations);
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    if (sink == nullptr) fail("cannot open /dev/null");
-    CheckRequest request{files.outbound.c_str(), files.ret.c_str(), draw ? "/dev/null" : nullptr,
-                         false};
-    for (auto _ : state) {
-        // The bus codes of buses 79 to 100 are warnings, not errors: the status is 0.
-        if (checkRouteFiles(request, sink) != 0) fail("the generated files do not check clean");
-    }
-    std::fclose(sink);
+    for (auto _ : state)
+        checkOnce(files, draw);
     state.SetItemsProcessed(state.iterations() * stations);
 }
 
@@ -114,8 +153,54 @@ void checkDot(benchmark::State& state) {
     runCheck(state, true);
 }
 
+// ---- Peak memory ---------------------------------------------------------------------------
+std::string selfPath;
+
+// The child's side: the work once, then the peak resident set in KiB. VmHWM is this process
+// image's own peak; ru_maxrss would also count pages shared with the parent until the exec.
+int peakMemoryChild(const std::string& what, const std::string& outbound, const std::string& ret,
+                    const std::string& folder) {
+    directory() = folder;
+    Files files{outbound, ret};
+    if (what == "startup") {
+        startUp(files);
+    } else {
+        checkOnce(files, what == "check_dot");
+    }
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long kib = -1;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) kib = std::stol(line.substr(6));
+    }
+    std::printf("%ld\n", kib);
+    return 0;
+}
+
+void peakMemory(benchmark::State& state, const std::string& what) {
+    const Files& files = filesFor(static_cast<int>(state.range(0)));
+    long kib = 0;
+    for (auto _ : state) {
+        // Every path is one that mkdtemp made, so it needs no quoting for the shell.
+        std::string command = selfPath + " --peak-memory " + what + " " + files.outbound + " " +
+                              files.ret + " " + directory().string();
+        std::FILE* child = popen(command.c_str(), "r");
+        if (child == nullptr) fail("memory child failed");
+        bool read = std::fscanf(child, "%ld", &kib) == 1;
+        if (pclose(child) != 0 || !read) fail("memory child failed");
+    }
+    state.counters["peak_kib"] = static_cast<double>(kib);
+}
+
 }  // namespace
 
+// busroute's start-up runs before the checks of each size, so that the figures to compare stand
+// side by side.
+BENCHMARK(startup)
+    ->Name("startup")
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(check)
     ->Name("check")
     ->RangeMultiplier(10)
@@ -128,6 +213,16 @@ BENCHMARK(checkDot)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], "--peak-memory") == 0)
+        return peakMemoryChild(argv[2], argv[3], argv[4], argv[5]);
+    selfPath = std::filesystem::canonical("/proc/self/exe").string();
+    for (const char* what : {"startup", "check", "check_dot"}) {
+        benchmark::RegisterBenchmark((std::string("memory/") + what).c_str(),
+                                     [what](benchmark::State& state) { peakMemory(state, what); })
+            ->Arg(1000000)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -4,7 +4,7 @@
 # finds go to WORKDIR/corpus, never into the repository; a failing input is kept in
 # WORKDIR/artifacts. Prints the executions of all workers together.
 # Usage: fuzz_one.sh [--fresh] TARGET BINARY WORKDIR WORKERS SECONDS
-#   TARGET   fuzz_program, fuzz_route_files or fuzz_jrb (picks the seeds, regressions, options)
+#   TARGET   fuzz_program, fuzz_route_files, fuzz_check or fuzz_jrb (picks the seeds, regressions, options)
 #   WORKERS  fuzzing processes side by side, sharing the corpus
 #   --fresh  start from the seeds alone, dropping what earlier runs found in WORKDIR
 set -euo pipefail
@@ -22,6 +22,10 @@ case "$target" in
         ;;
     fuzz_route_files)
         corpus=route_files
+        options=(-max_len=4096 -dict="$here/program.dict")
+        ;;
+    fuzz_check)
+        corpus=check
         options=(-max_len=4096 -dict="$here/program.dict")
         ;;
     fuzz_jrb)

@@ -2,8 +2,9 @@
 # Rebuilds the seed corpora of fuzz/corpus/. Those of fuzz_program come from route files of the
 # app tests' end-to-end tables and the sample network in data/, each packed with a scripted
 # standard input in the target's input format: outbound file, byte 0x1E, return file, byte 0x1E,
-# standard input; those of fuzz_route_files are their route file pairs; those of fuzz_jrb are a
-# few operation sequences. The seeds are committed. What a campaign merged into the corpora
+# standard input; those of fuzz_route_files are their route file pairs, and those of fuzz_check
+# the same pairs and a few more behind a byte of options; those of fuzz_jrb are a few operation
+# sequences. The seeds are committed. What a campaign merged into the corpora
 # (the files named by the SHA-1 of their bytes) is kept.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -77,6 +78,25 @@ named "$files" | while IFS= read -r s; do
         fi
     done < <(named "$files")
 done
+
+# The seeds of fuzz_check: each route file pair of fuzz_route_files with the drawing, and a few
+# pairs of what the checker warns of, some without the drawing or with --werror (the first byte
+# of an input: bit 0 draws, bit 1 is --werror).
+checks="$root/fuzz/corpus/check"
+fresh "$checks"
+named "$files" | while IFS= read -r s; do
+    { printf '\001'; cat "$s"; } >"$checks/$(basename "$s")"
+done
+check() {  # check NAME OPTIONS_BYTE OUTBOUND RETURN (printf formats)
+    { printf "$2"; printf "$3"; printf '\036'; printf "$4"; } >"$checks/$1"
+}
+check utf16 '\001' 'B\000u\000s\000\n\000A\000 \000-\000 \000B\000\n\000' 'B\000u\000s\000\n\000B\000 \000-\000 \000A\000\n\000'
+check nul_before_hyphen '\001' 'Bus A\nA - B\nNight Bus\000 - late\n' 'Bus A\nB - A\nNight Bus\000 - late\n'
+check name_like '\003' 'Bus A\nA - B\nHarbour-Airport\nB - A\n' 'Bus A\nB - A\nHarbour-Airport\nA - B\n'
+check dashes '\001' 'Bus A\nA \342\200\223 B - C\nSouth \342\210\222 North\n' 'Bus A\nC - A \342\200\223 B\nSouth \342\210\222 North\n'
+check twins '\001' 'Bus A\n\303\204rzte - \303\244rzte - Central\302\240Square - Central Square\nBus B\nCafe\314\201 - Caf\303\251\n' 'Bus A\nCentral Square - \303\244rzte\nBus B\nCaf\351 - Cafe\314\201\n'
+check blanks '\000' 'Bus A\nA - B\n\f\nB - A\n\302\240 \nA - B\n' 'Bus A\r\nB - A\n\f\nA - B\n\302\240 \nB - A\n'
+check bidi_and_quotes '\001' 'Bus "<&>"\nA\342\200\256B - C\\\\D - E&amp;F\n' 'Bus "<&>"\nE&amp;F - C\\\\D - A\342\200\256B\n'
 
 # A few operation sequences for fuzz_jrb (see the format at the top of fuzz_jrb.cpp).
 jrb="$root/fuzz/corpus/jrb"

@@ -9,6 +9,7 @@
 // they were added. With werror every warning prints, and counts, as an error.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -47,7 +48,11 @@ int warningCount(const Diagnostics& d);
 void printDiagnostics(const Diagnostics& d, std::FILE* out);
 
 // The text quoted for a message: in single quotes, with a backslash written as "\\" and every
-// control byte as "\t", "\r", "\f", "\v" or "\xNN", so that a name shows what the file holds.
+// control byte, and every byte that is no part of well-formed UTF-8, as "\t", "\r", "\f", "\v"
+// or "\xNN", so that a name shows what the file holds. A text longer than kQuotedBytes shows
+// only its start (cut before a character), then "...", the closing quote and its length in
+// bytes: 'Harbour...' (104857600 bytes).
+constexpr std::size_t kQuotedBytes = 80;
 std::string quoted(std::string_view text);
 
 // "1 bus", "2 buses": count and noun, the plural given.

@@ -138,5 +138,10 @@ int main(int argc, char** argv) {
     request.outboundPath = files[0];
     request.returnPath = files[1];
 
+    if (const char* routeFile = routeFileAtDot(request)) {
+        std::fprintf(stderr, "busroute-check: the drawing %s would replace the route file %s\n",
+                     request.dotPath, routeFile);
+        return 2;
+    }
     return endWith(checkRouteFiles(request, stdout));
 }

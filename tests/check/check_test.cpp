@@ -1,9 +1,15 @@
 // End-to-end tests of busroute-check: the built tool on small route file pairs; its whole
 // standard output and its exit status are compared, and its drawing is rendered with Graphviz.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -15,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "dot_reader.hpp"
 #include "route_fixtures.hpp"
 #include "run_program.hpp"
 #include "sample_network.hpp"
@@ -97,7 +104,10 @@ const std::string kCrlfRoute =
     "the route line ends with a carriage return (CRLF line ends?), which busroute keeps in its "
     "listing\n";
 const std::string kCrInsideRoute = "carriage return inside the route line, which busroute keeps\n";
+const std::string kTwoStations = ", and busroute takes them as two stations\n";
 const std::string kAlike = " only in case or spacing, and busroute takes them as two stations\n";
+const std::string kNoStation =
+    "no station: no route line of the files names one, so busroute has no route to find\n";
 const std::string kParts =
     " strongly connected parts (sets of stations that all reach each other)\n";
 
@@ -108,6 +118,8 @@ struct CheckCase {
     std::vector<std::string> options;  // given before the two files
     std::string out;                   // the whole standard output
     int status;
+    std::string err{};           // the whole standard error
+    bool returnFifo = false;     // the return file is a FIFO that no one writes to
     std::string positions = {};  // the positions file's text, written when not empty
 };
 
@@ -181,15 +193,15 @@ const CheckCase kCheckCases[] = {
     {"DrawingOnAFullDisk",
      file("Bus A\nA - B\n"),
      "Bus A\nB - A\n",
-     {"--dot", "/dev/full"},
-     "/dev/full: error: cannot write the drawing: No space left on device\n"
+     {"--dot", "@F"},
+     "@F: error: cannot write the drawing: No space left on device\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
      1},
     {"LargeDrawingOnAFullDisk",
      file(longNamesLine(400, false)),
      longNamesLine(400, true),
-     {"--dot", "/dev/full"},
-     "/dev/full: error: cannot write the drawing: No space left on device\n"
+     {"--dot", "@F"},
+     "@F: error: cannot write the drawing: No space left on device\n"
      "1 bus, 1 route pair, 400 stations, 798 hops: 1 error, 0 warnings\n",
      1},
     // What the drawing is asked to show must be in the network; otherwise nothing is drawn.
@@ -237,6 +249,8 @@ const CheckCase kCheckCases[] = {
          "@P:7:1: warning: 'A' is placed on line 1 already, so this line is ignored\n"
          "1 bus, 1 route pair, 3 stations, 4 hops: 0 errors, 6 warnings\n",
      0,
+     "",
+     false,
      "A\t54.68\t25.28\nB 54.69 25.29\nB\t95\t25.29\nC\t54.70\t25.30\r\n\nZ\t54.7\t25.3\n"
      "A\t1\t1\n"},
     {"DrawingNotWritable",
@@ -247,6 +261,66 @@ const CheckCase kCheckCases[] = {
      "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
      1},
 
+    // The drawing never replaces a route file, by whatever path or link it is named.
+    {"DrawingWouldReplaceTheOutboundFile",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot", "@O"},
+     "",
+     2,
+     "busroute-check: the drawing @O would replace the route file @O\n"},
+    {"DrawingWouldReplaceTheReturnFileSpeltOtherwise",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot=@S"},
+     "",
+     2,
+     "busroute-check: the drawing @S would replace the route file @R\n"},
+    {"DrawingWouldReplaceTheOutboundFileThroughALink",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot", "@L"},
+     "",
+     2,
+     "busroute-check: the drawing @L would replace the route file @O\n"},
+    // As busroute does, the checker opens the return file only once the outbound file is open,
+    // so a FIFO that no one writes to does not hold it up.
+    {"MissingOutboundFileBeforeAFifo",
+     kMissing,
+     "",
+     {},
+     "@O: error: cannot open the file: No such file or directory\n"
+     "files not read: 1 error, 0 warnings\n",
+     1,
+     "",
+     true},
+    {"OutboundDirectoryBeforeAFifo",
+     kDirectory,
+     "",
+     {},
+     "@O: error: cannot read the file: Is a directory\nfiles not read: 1 error, 0 warnings\n",
+     1,
+     "",
+     true},
+    // Every byte pair of a UTF-16 file holds a NUL, so no route line names a station.
+    {"NoStationAtAll",
+     file("B\0u\0s\0 \0A\0\n\0A\0 \0-\0 \0B\0\n\0"s),
+     "B\0u\0s\0 \0A\0\n\0B\0 \0-\0 \0A\0\n\0"s,
+     {"--dot", "@D"},
+     "@O: error: no station: no route line of the files names one, so busroute has no route to "
+     "find; NUL bytes as these are in every other byte of a file in UTF-16, which busroute "
+     "cannot read\n"
+     "@O:1:2: warning: NUL byte: busroute reads the line only up to here and ignores the rest of "
+     "it\n"
+     "@O:2:1: warning: NUL byte: busroute reads the line only up to here, yet the hyphen after it "
+     "makes this a route line, one without a station\n"
+     "@O:3:1: warning: NUL byte: busroute reads the line only up to here and ignores the rest of "
+     "it\n"
+     "@R:2:1: warning: NUL byte: busroute reads the line only up to here, yet the hyphen after it "
+     "makes this a route line, one without a station\n"
+     "@D: note: no drawing written: the files hold no station\n"
+     "2 buses, 1 route pair, 0 stations, 0 hops: 1 error, 4 warnings\n",
+     1},
     // ---- Warnings on the lines as read ----
     {"CrlfLineEnds",
      file("Bus A\r\nA - B\r\n"),
@@ -284,7 +358,7 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA - B\0 - C\n"s),
      "Bus A\nB - A\n",
      {},
-     "@O:2:6: warning: NUL byte: busroute takes the line as ending here and ignores the rest of "
+     "@O:2:6: warning: NUL byte: busroute reads the line only up to here and ignores the rest of "
      "it\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
@@ -292,9 +366,10 @@ const CheckCase kCheckCases[] = {
      file("\0Bus A\nA - B\n"s),
      "Bus A\nB - A\n",
      {},
-     "@O:1:1: warning: NUL byte: busroute takes the line as ending here and ignores the rest of "
+     "@O:1:1: warning: NUL byte: busroute reads the line only up to here and ignores the rest of "
      "it\n"
-     "@R:1:1: warning: this name line does not repeat the name of bus 1, ''\n"
+     "@R:1:1: warning: this name line differs from the name of bus 1, '', only by a NUL byte, up "
+     "to which busroute reads each line\n"
      "@O:1:1: note: bus 1 is named here\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
@@ -309,12 +384,13 @@ const CheckCase kCheckCases[] = {
      file("\nBus A\nA - B\n"),
      "Bus A\nB - A\n",
      {},
-     "@O:1:1: warning: empty line: busroute stops reading the file here and ignores the 2 lines "
-     "after it\n"
-     "@R:2:1: warning: this return route line has no outbound route line, so busroute ignores "
-     "it\n"
-     "1 bus, 0 route pairs, 0 stations, 0 hops: 0 errors, 2 warnings\n",
-     0},
+     "@O: error: " + kNoStation +
+         "@O:1:1: warning: empty line: busroute stops reading the file here and ignores the 2 "
+         "lines after it\n"
+         "@R:2:1: warning: this return route line has no outbound route line, so busroute "
+         "ignores it\n"
+         "1 bus, 0 route pairs, 0 stations, 0 hops: 1 error, 2 warnings\n",
+     1},
     {"EmptyLineBeforeTheEnd",
      file("Bus A\nA - B\n\nBus B\nC - D\n\n"),
      "Bus A\nB - A\n\nBus B\n",
@@ -392,9 +468,11 @@ const CheckCase kCheckCases[] = {
      {},
      "@O: warning: the file is empty: busroute takes it as one bus without a name and without "
      "route lines\n"
-     "@R: warning: the file is empty: it holds no return route lines\n"
-     "1 bus, 0 route pairs, 0 stations, 0 hops: 0 errors, 2 warnings\n",
-     0},
+     "@O: error: " +
+         kNoStation +
+         "@R: warning: the file is empty: it holds no return route lines\n"
+         "1 bus, 0 route pairs, 0 stations, 0 hops: 1 error, 2 warnings\n",
+     1},
     {"UnprintableBusCodes",
      file(manyBuses(80, "A - B")),
      manyBuses(80, "B - A"),
@@ -402,6 +480,91 @@ const CheckCase kCheckCases[] = {
      codeWarnings(80) + "80 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
 
+    // A name of any length is quoted by its first 80 bytes, cut before a character.
+    {"LongNamesAreQuotedInPart",
+     file("Bus " + std::string(75, 'x') + "\xC3\xA9\xC3\xA9" + std::string(200, 'y') + "\nA - B\n"),
+     "Bus A\nB - A\n",
+     {},
+     "@R:1:1: warning: this name line does not repeat the name of bus 1, 'Bus " +
+         std::string(75, 'x') +
+         "...' (283 bytes)\n"
+         "@O:1:1: note: bus 1 is named here\n"
+         "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"NulByteBeforeTheOnlyHyphen",
+     file("Bus A\nA - B\nNight Bus\0 - late\n"s),
+     "Bus A\nB - A\nNight Bus\0 - late\n"s,
+     {},
+     "@O:2:1: warning: no route leads from 'A' to 'Night Bus': the network falls into 2" + kParts +
+         "@O:2:1: note: part 1 of 2: 'A' and 1 other station; no hop enters or leaves it\n"
+         "@O:3:1: note: part 2 of 2: 'Night Bus' alone; no hop enters or leaves it\n"
+         "@O:3:10: warning: NUL byte: busroute reads the line only up to here, yet the hyphen "
+         "after it makes this a route line, so 'Night Bus' is a station, not a bus name\n"
+         "@R:3:10: warning: NUL byte: busroute reads the line only up to here, yet the hyphen "
+         "after it makes this a route line, so 'Night Bus' is a station, not a bus name\n"
+         "1 bus, 2 route pairs, 3 stations, 2 hops: 0 errors, 3 warnings\n",
+     0},
+    {"ReturnNameEndsWithACarriageReturn",
+     file("Bus A\nA - B\nBus B\nB - A\n"),
+     "Bus A\r\nB - A\nBus B\nA - B\n",
+     {},
+     "@R:1:1: warning: this name line ends with a carriage return, and the name of bus 1, "
+     "'Bus A', does not\n"
+     "@O:1:1: note: bus 1 is named here\n"
+     "2 buses, 2 route pairs, 2 stations, 2 hops: 0 errors, 1 warning\n",
+     0},
+    {"BusNameEndsWithACarriageReturn",
+     file("Bus A\r\nA - B\n"),
+     "Bus A\nB - A\n",
+     {},
+     "@O:1:6: warning: " + kCrlfBus +
+         "@R:1:1: warning: the name of bus 1, 'Bus A\\r', ends with a carriage return, and this "
+         "name line does not\n"
+         "@O:1:1: note: bus 1 is named here\n"
+         "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+    // A lone hyphen without blanks, after a route line and repeated as it is in the return
+    // file, stands for a bus name; the same line returned reversed is a route line.
+    {"NameLikeRouteLine",
+     file("Bus A\nA - B\nHarbour-Airport\nB - A\n"),
+     "Bus A\nB - A\nHarbour-Airport\nA - B\n",
+     {},
+     "@O:2:1: warning: no route leads from 'A' to 'Harbour': the network falls into 2" + kParts +
+         "@O:2:1: note: part 1 of 2: 'A' and 1 other station; no hop enters or leaves it\n"
+         "@O:3:1: note: part 2 of 2: 'Harbour' and 1 other station; no hop enters or leaves it\n"
+         "@O:3:1: warning: 'Harbour-Airport' stands where a bus name would, but its hyphen makes "
+         "it a route line: busroute takes it as a route line of two stations, 'Harbour' and "
+         "'Airport'\n"
+         "@R:3:1: note: the return file repeats it here, as it would a bus name\n"
+         "@R:3:1: note: this return line is not its outbound line (@O:3) reversed\n"
+         "1 bus, 3 route pairs, 4 stations, 4 hops: 0 errors, 2 warnings\n",
+     0},
+    {"RouteLineWithoutBlanksReturnedReversed",
+     file("Bus A\nNorth Gate - Market - Harbour\nBus B\nHarbour - Airport\nMarket-Airport\n"),
+     "Bus A\nHarbour - Market - North Gate\nBus B\nAirport - Harbour\nAirport-Market\n",
+     {},
+     "2 buses, 3 route pairs, 4 stations, 8 hops: 0 errors, 0 warnings\n",
+     0},
+    {"DashThatIsNoHyphen",
+     file("Bus A\nA \xE2\x80\x93 B - C\nSouth \xE2\x88\x92 North\n"),
+     "Bus A\nC - A \xE2\x80\x93 B\nSouth \xE2\x88\x92 North\n",
+     {},
+     "@O:2:3: warning: '\xE2\x80\x93' (U+2013) is no hyphen: busroute does not cut the line "
+     "there, so the names on both sides of it make one station\n"
+     "@R:2:7: warning: '\xE2\x80\x93' (U+2013) is no hyphen: busroute does not cut the line "
+     "there, so the names on both sides of it make one station\n"
+     "2 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+    {"BlankBusNamesOfAnyWhiteSpace",
+     file("Bus A\nA - B\n\f\nB - A\n\xC2\xA0 \nA - B\n"),
+     "Bus A\nB - A\n\f\nA - B\n\xC2\xA0 \nB - A\n",
+     {},
+     "@O:3:1: warning: blank bus name: a line of blanks only is no empty line, so it names a bus "
+     "instead of ending the file\n"
+     "@O:5:1: warning: blank bus name: a line of blanks only is no empty line, so it names a bus "
+     "instead of ending the file\n"
+     "3 buses, 3 route pairs, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
     // ---- Warnings on the stations ----
     {"EmptyStationNames",
      file("Bus A\n - A -  - B - \n"),
@@ -460,6 +623,41 @@ const CheckCase kCheckCases[] = {
          "@O:2:1: note: 'Central Square' first stands here\n"
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
+    // Twins beyond ASCII: case folded by Unicode, a no-break space, a decomposed accent, and
+    // Latin-1 against UTF-8, whose file gets one note at its first name that is no UTF-8.
+    {"NamesDifferBeyondAscii",
+     file("Bus A\n\xC3\x84rzte - \xC3\xA4rzte - Central\xC2\xA0Square - Central Square\n"
+          "Bus B\nCafe\xCC\x81 - Caf\xC3\xA9\n"),
+     "Bus A\nCentral Square - Central\xC2\xA0Square - \xC3\xA4rzte - \xC3\x84rzte\nBus B\n"
+     "Caf\xC3\xA9 - Caf\xE9 - Cafe\xCC\x81\n",
+     {},
+     "@O:2:1: warning: no route leads from '\xC3\x84rzte' to 'Cafe\xCC\x81': the network falls "
+     "into 2" +
+         kParts +
+         "@O:2:1: note: part 1 of 2: '\xC3\x84rzte' and 3 other stations; no hop enters or leaves "
+         "it\n"
+         "@O:4:1: note: part 2 of 2: 'Cafe\xCC\x81' and 2 other stations; no hop enters or leaves "
+         "it\n"
+         "@O:2:10: warning: '\xC3\xA4rzte' differs from '\xC3\x84rzte' only in case or spacing" +
+         kTwoStations +
+         "@O:2:1: note: '\xC3\x84rzte' first stands here\n"
+         "@O:2:37: warning: 'Central Square' differs from 'Central\xC2\xA0Square' only in case or "
+         "spacing" +
+         kTwoStations +
+         "@O:2:19: note: 'Central\xC2\xA0Square' first stands here\n"
+         "@O:4:10: warning: 'Caf\xC3\xA9' differs from 'Cafe\xCC\x81' only in Unicode form, case "
+         "or spacing" +
+         kTwoStations +
+         "@O:4:1: note: 'Cafe\xCC\x81' first stands here\n"
+         "@R:4:1: note: this return line is not its outbound line (@O:4) reversed\n"
+         "@R:4:9: note: 'Caf\\xE9' holds bytes that are no UTF-8: the file may be in another "
+         "encoding (Latin-1, say), and busroute compares the bytes as they are\n"
+         "@R:4:9: warning: 'Caf\\xE9' differs from 'Cafe\xCC\x81' only in encoding (Latin-1 "
+         "against UTF-8), case or spacing" +
+         kTwoStations +
+         "@O:4:1: note: 'Cafe\xCC\x81' first stands here\n"
+         "2 buses, 2 route pairs, 7 stations, 9 hops: 0 errors, 5 warnings\n",
+     0},
     {"StationTwiceInOneLine",
      file("Bus A\nA - B - A\n"),
      "Bus A\nA - B - A\n",
@@ -510,8 +708,18 @@ const CheckCase kCheckCases[] = {
      0},
 };
 
+std::string readText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
+// Besides @O, @R and @D, options may name @S, the return file by another spelling of its path,
+// @L, a link to the outbound file, and @F, a device that is always full (made in the row's own
+// folder, as /dev/full is made).
 TEST_P(CheckTable, PrintsTheseDiagnosticsAndEndsSo) {
     const CheckCase& c = GetParam();
     FixtureDir dir;
@@ -519,26 +727,53 @@ TEST_P(CheckTable, PrintsTheseDiagnosticsAndEndsSo) {
     std::string back = dir.path + "/ret.txt";
     std::string drawing = dir.path + "/network.dot";
     std::string positions = dir.path + "/pos.txt";
+    std::string spelling = dir.path + "/./ret.txt";
+    std::string link = dir.path + "/link.dot";
+    std::string full = dir.path + "/full";
     ASSERT_TRUE(writeFixture(outbound, c.outbound));
-    ASSERT_TRUE(writeFixture(back, file(c.back)));
+    if (c.returnFifo) {
+        ASSERT_EQ(mkfifo(back.c_str(), 0600), 0) << std::strerror(errno);
+    } else {
+        ASSERT_TRUE(writeFixture(back, file(c.back)));
+    }
     if (!c.positions.empty()) {
         ASSERT_TRUE(writeFixture(positions, file(c.positions)));
     }
-
-    auto paths = [&](const std::string& text) {
-        return replaced(
-            replaced(replaced(replaced(text, "@O", outbound), "@R", back), "@D", drawing), "@P",
-            positions);
+    ASSERT_EQ(symlink(outbound.c_str(), link.c_str()), 0) << std::strerror(errno);
+    auto place = [&](std::string text) {
+        for (const auto& [mark, path] : {std::pair{"@O", outbound},
+                                         {"@R", back},
+                                         {"@D", drawing},
+                                         {"@P", positions},
+                                         {"@S", spelling},
+                                         {"@L", link},
+                                         {"@F", full}})
+            text = replaced(text, mark, path);
+        return text;
     };
+
     std::vector<std::string> args;
-    for (const std::string& option : c.options)
-        args.push_back(paths(option));
+    for (const std::string& option : c.options) {
+        if (option.find("@F") != std::string::npos &&
+            mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+            GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+        args.push_back(place(option));
+    }
     args.push_back(outbound);
     args.push_back(back);
-    ProgramResult r = runCheck(args);
-    EXPECT_EQ(r.out, paths(c.out));
-    EXPECT_EQ(r.err, "");
+    // A run that waits (on a FIFO, say) is a fault: the bound only finds that out.
+    ProgramResult r = runProgram(CHECK_BINARY, args, "", 30);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, place(c.out));
+    EXPECT_EQ(r.err, place(c.err));
     EXPECT_EQ(r.exitStatus, c.status);
+    // Whatever a run does, the route files keep their bytes.
+    if (c.outbound.kind == FixtureFile::Kind::File) {
+        EXPECT_EQ(readText(outbound), c.outbound.bytes);
+    }
+    if (!c.returnFifo) {
+        EXPECT_EQ(readText(back), c.back);
+    }
     if (c.out.find("no drawing written") != std::string::npos) {
         EXPECT_FALSE(std::ifstream(drawing).is_open()) << "a drawing was written";
     }
@@ -625,11 +860,15 @@ TEST(CheckCommandLine, FileArgumentsAreTakenAsGiven) {
 
 // Output that cannot be written is a failure, not a clean check.
 TEST(CheckCommandLine, OutputThatCannotBeWrittenFails) {
+    FixtureDir dir;
+    std::string full = dir.path + "/full";  // what /dev/full is, in the test's own folder
+    if (mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
     for (const char* first : {"--help", "--werror"}) {
         ProgramResult r =
             runProgram("/bin/sh",
-                       {"-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" >/dev/full", CHECK_BINARY, first,
-                        dataPath("outbound.txt"), dataPath("return.txt")},
+                       {"-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" >\"$4\"", CHECK_BINARY, first,
+                        dataPath("outbound.txt"), dataPath("return.txt"), full},
                        "");
         EXPECT_EQ(r.err, "busroute-check: cannot write the output\n") << first;
         EXPECT_EQ(r.exitStatus, 1) << first;
@@ -637,13 +876,6 @@ TEST(CheckCommandLine, OutputThatCannotBeWrittenFails) {
 }
 
 // ---- The drawing ---------------------------------------------------------------------------
-
-std::string readText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
     std::size_t count = 0;
@@ -1071,6 +1303,139 @@ TEST(CheckRendering, PositionsPinTheStationsAsTheCityLies) {
     EXPECT_LT(far.y, west.y);
     EXPECT_NEAR(away.y, far.y, 1e-3);
     EXPECT_GT(away.x - far.x, 1);
+}
+
+// ---- Writing the drawing -------------------------------------------------------------------
+
+bool isFifoAt(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// Every name in a folder but the given ones.
+std::vector<std::string> othersIn(const std::string& folder, const std::set<std::string>& known) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename();
+        if (!known.contains(name)) names.push_back(name);
+    }
+    return names;
+}
+
+// The drawing replaces an earlier one whole, with that file's mode; a drawing that cannot be
+// written whole (past the size a process may write, here) leaves the earlier one as it was,
+// and no file of its own.
+TEST(CheckDrawingFile, ReplacesTheTargetOnlyWhenWhole) {
+    FixtureDir dir;
+    std::string outbound = dir.path + "/out.txt";
+    std::string back = dir.path + "/ret.txt";
+    std::string dot = dir.path + "/network.dot";
+    ASSERT_TRUE(writeFixture(outbound, file(longNamesLine(400, false))));
+    ASSERT_TRUE(writeFixture(back, file(longNamesLine(400, true))));
+    ASSERT_TRUE(writeFixture(dot, file("earlier drawing\n")));
+    ASSERT_EQ(chmod(dot.c_str(), 0640), 0);
+    const std::set<std::string> known = {"out.txt", "ret.txt", "network.dot"};
+
+    // SIGXFSZ ignored, a write past the limit fails with EFBIG instead of ending the run.
+    ProgramResult r =
+        runProgram("/bin/sh",
+                   {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" --dot \"$1\" \"$2\" \"$3\"",
+                    CHECK_BINARY, dot, outbound, back},
+                   "");
+    EXPECT_EQ(r.out, dot +
+                         ": error: cannot write the drawing: File too large\n"
+                         "1 bus, 1 route pair, 400 stations, 798 hops: 1 error, 0 warnings\n");
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(readText(dot), "earlier drawing\n");
+    EXPECT_EQ(othersIn(dir.path, known), std::vector<std::string>{});
+
+    r = runCheck({"--dot", dot, outbound, back});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    std::string text = readText(dot);
+    EXPECT_EQ(text.rfind("digraph", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+    struct stat status {};
+    ASSERT_EQ(stat(dot.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(othersIn(dir.path, known), std::vector<std::string>{});
+}
+
+// A FIFO is written in place, and only after the findings: with no reader they are all out
+// while the drawing waits; with one, it reads the whole drawing.
+TEST(CheckDrawingFile, AFifoWaitsOnlyAfterTheFindings) {
+    FixtureDir dir;
+    std::string outbound = dir.path + "/out.txt";
+    std::string back = dir.path + "/ret.txt";
+    std::string fifo = dir.path + "/network.dot";
+    std::string got = dir.path + "/got.dot";
+    ASSERT_TRUE(writeFixture(outbound, file("Bus A\nA - B\n")));
+    ASSERT_TRUE(writeFixture(back, file("Bus A\nB - A\n")));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string summary = "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 0 warnings\n";
+
+    ProgramResult r = runProgram(CHECK_BINARY, {"--dot", fifo, outbound, back}, "", 3);
+    EXPECT_TRUE(r.timedOut);  // it waits for a reader that never comes, as it should
+    EXPECT_EQ(r.out, summary);
+
+    r = runProgram(
+        "/bin/sh",
+        {"-c", "cat \"$1\" >\"$4\" & \"$0\" --dot \"$1\" \"$2\" \"$3\"; s=$?; wait; exit $s",
+         CHECK_BINARY, fifo, outbound, back, got},
+        "", 30);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, summary);
+    EXPECT_EQ(r.exitStatus, 0);
+    std::string text = readText(got);
+    EXPECT_EQ(text.rfind("digraph", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+    EXPECT_TRUE(isFifoAt(fifo));
+}
+
+// ---- Reading a drawing back ----------------------------------------------------------------
+
+// The DOT reader that the fuzz target reads every drawing back with takes what Graphviz takes
+// without a word, and refuses what Graphviz refuses or warns of.
+TEST(CheckDotReader, AgreesWithGraphviz) {
+    const std::vector<std::pair<std::string, bool>> texts = {
+        {"digraph { a -> b -> c [label=\"x\", color=\"0.1 0.2 0.3\"]; }", true},
+        {"strict digraph g { node [shape=box]; subgraph cluster_0 { label=\"L\"; a } a -> {b c} }",
+         true},
+        {"graph { a -- b; 1.5 -- -2 }", true},
+        {"digraph { a [label=<<b>x &amp; y</b>>]; b [label=\"p\" + \"q\"] } // done", true},
+        {"digraph {\n# a line of its own\n/* note */ a:n -> b:s:w }", true},
+        {"digraph { 0 [label=\"Caf\xC3\xA9 \\\\x0C\"]; }", true},
+        {"digraph { a -> }", false},
+        {"digraph { a -- b }", false},
+        {"digraph { a [label=\"x] }", false},
+        {"digraph { a [label=\"Caf\xE9\"] }", false},
+        {"digraph { a [label=<x> }", false},
+        {"digraph { a b", false},
+        {"digraph { } x", false},
+    };
+    FixtureDir dir;
+    for (const auto& [text, good] : texts) {
+        DotGraph graph;
+        std::string error;
+        EXPECT_EQ(readDot(text, graph, error), good) << text << ": " << error;
+        if (std::string(DOT_PROGRAM).empty()) continue;
+        std::string path = dir.path + "/g.dot";
+        ASSERT_TRUE(writeFixture(path, file(text)));
+        ProgramResult r = runProgram(DOT_PROGRAM, {"-Tcanon", "-o", dir.path + "/g.out", path}, "");
+        EXPECT_EQ(r.exitStatus == 0 && r.err.empty(), good) << text << ": " << r.err;
+    }
+}
+
+// The drawing of the sample network reads back, with every station a node.
+TEST(CheckDotReader, ReadsTheSampleDrawing) {
+    FixtureDir dir;
+    std::string dot = dir.path + "/network.dot";
+    ProgramResult r = runCheck({"--dot", dot, dataPath("outbound.txt"), dataPath("return.txt")});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    DotGraph graph;
+    std::string error;
+    ASSERT_TRUE(readDot(readText(dot), graph, error)) << error;
+    EXPECT_TRUE(graph.directed);
+    EXPECT_GE(graph.nodes, 49u);  // every station is a node
 }
 
 }  // namespace
