@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "route_format/route_format.hpp"
+
 namespace {
 
 // ---- Random source -------------------------------------------------------------------------
@@ -138,7 +140,6 @@ std::string busName(int index) {
 
 // ---- The city ------------------------------------------------------------------------------
 constexpr int kMaxLine = 49;  // so a route pair never holds more than 98 names
-constexpr int kMaxBuses = 100;
 
 struct City {
     Rng rng;

@@ -7,6 +7,7 @@
 #include "app/route_files.hpp"
 #include "app/white_space.hpp"
 #include "network/bus_table.hpp"
+#include "route_format/route_format.hpp"
 
 namespace {
 
@@ -18,11 +19,11 @@ constexpr const char* kLeadingSpace = " \t\n\v";
 void cutAtHyphens(char* line, std::vector<char*>& names) {
     char* p = line;
     for (;;) {
-        while (*p == '-')
+        while (*p == kStationSeparator)
             ++p;
         if (*p == '\0') return;
         names.push_back(p);
-        while (*p != '-' && *p != '\0')
+        while (*p != kStationSeparator && *p != '\0')
             ++p;
         if (*p == '\0') return;
         *p++ = '\0';

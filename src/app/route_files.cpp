@@ -275,7 +275,7 @@ bool readReturn(std::FILE* in) {
 
 // Every byte counts, those after a NUL included: the line is what the file holds.
 bool isRouteLine(std::string_view line) {
-    return std::memchr(line.data(), '-', line.size()) != nullptr;
+    return std::memchr(line.data(), kStationSeparator, line.size()) != nullptr;
 }
 
 // ---- Reading -------------------------------------------------------------------------------

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "route_format/route_format.hpp"
+
 // ---- The route tables ----------------------------------------------------------------------
 extern std::vector<char*> buses;        // bus names in file order; the index is the bus index
 extern int sizeBuses;                   // number of bus names; at least 1 after readFile
@@ -32,9 +34,6 @@ extern int sizeHolder;                  // number of outbound route lines
 extern std::vector<char*> readHolder2;  // return route lines in file order (extras unused)
 extern std::vector<int> busLine;        // busLine[r]: number of route lines of bus r
 extern int row;                         // index of the last bus, sizeBuses - 1
-
-// Bus codes stay distinct only up to this many buses.
-constexpr int kMaxBuses = 100;
 
 // ---- Reading -------------------------------------------------------------------------------
 enum class ReadResult {

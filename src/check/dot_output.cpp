@@ -10,9 +10,9 @@
 #include <string_view>
 #include <system_error>
 
-namespace {
+#include "route_format/route_format.hpp"
 
-constexpr int kFirstCode = 0x31;  // bus index 0's code
+namespace {
 
 // A qualitative palette of ten colours made to be told apart, all readable on white; a hop of
 // several buses is black, which none of them is.
@@ -181,7 +181,7 @@ void forEachHop(Graph g, Visit visit) {
 template <typename Visit>
 void forEachBus(const char* label, Visit visit) {
     for (const char* p = label; *p != '\0'; p += p[1] == '\0' ? 1 : 2)
-        visit(static_cast<unsigned char>(*p) - kFirstCode);
+        visit(busIndexOf(*p));
 }
 
 bool severalBuses(const char* label) {
@@ -189,7 +189,7 @@ bool severalBuses(const char* label) {
 }
 
 const char* busName(Jrb* busTable, int bus) {
-    char code[2] = {static_cast<char>(kFirstCode + bus), '\0'};
+    char code[2] = {busCode(bus), '\0'};
     Jrb* entry = jrb_find_str(busTable, code);
     return entry != nullptr ? jval_s(entry->val) : "";
 }
@@ -299,7 +299,7 @@ void assignSlots(Graph g, Drawing& d) {
             d.severalBusHops = true;
             return;
         }
-        int bus = static_cast<unsigned char>(label[0]) - kFirstCode;
+        int bus = busIndexOf(label[0]);
         if (label[0] != '\0' && inRange(d, bus)) present[static_cast<std::size_t>(bus)] = 1;
     });
     d.busSlots.assign(d.selected.size(), -1);
@@ -622,7 +622,7 @@ bool writeDot(const Drawing& drawing, Graph g, Jrb* busTable, std::FILE* out) {
         text += "    " + std::to_string(from) + " -> " + std::to_string(to) +
                 " [label=" + dotString(entry != nullptr ? jval_s(entry->val) : label);
         if (!severalBuses(label) && label[0] != '\0') {
-            int bus = static_cast<unsigned char>(label[0]) - kFirstCode;
+            int bus = busIndexOf(label[0]);
             int slot = inRange(drawing, bus) ? drawing.busSlots[static_cast<std::size_t>(bus)] : -1;
             if (slot >= 0) {
                 std::string colour = std::string("\"") + colourOf(slot) + "\"";

@@ -22,6 +22,7 @@
 #include "check/output_file.hpp"
 #include "check/route_text.hpp"
 #include "check/strong_parts.hpp"
+#include "route_format/route_format.hpp"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr int kPositionsFile = 3;
 
 // The bus table listing prints a code as the raw byte; from this bus index on it is no
 // printable ASCII (0x7F, then bytes above it).
-constexpr int kFirstUnprintableCode = 0x7F - 0x31;
+constexpr int kFirstUnprintableCode = 0x7F - kFirstBusCode;
 // Parts of the network listed one by one; the rest are counted.
 constexpr int kPartsListed = 10;
 
@@ -270,9 +271,9 @@ void noteBadEncoding(BadEncoding& first, Location where, std::string_view name) 
 // The name that holds text[bad], between the hyphens around it, without its blanks; its offset
 // goes to start.
 std::string_view nameAround(std::string_view text, std::size_t bad, std::size_t& start) {
-    std::size_t from = text.rfind('-', bad);
+    std::size_t from = text.rfind(kStationSeparator, bad);
     from = from == std::string_view::npos ? 0 : from + 1;
-    std::size_t to = text.find('-', bad);
+    std::size_t to = text.find(kStationSeparator, bad);
     if (to == std::string_view::npos) to = text.size();
     while (from < to && isBlankByte(text[from]))
         ++from;
@@ -289,7 +290,7 @@ void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind, BadEncodin
     if (nul != std::string_view::npos) {
         // The hyphen that made the line a route line stands after the NUL: busroute reads the
         // line as a route line all the same, of the one station before the NUL.
-        if (kind == LineKind::RouteLine && text.find('-') == std::string_view::npos) {
+        if (kind == LineKind::RouteLine && text.find(kStationSeparator) == std::string_view::npos) {
             std::string_view station = withoutBlanks(text);
             warn(c, at(file, lineIndex, nul),
                  std::string("NUL byte: busroute reads the line only up to here, yet the hyphen "
@@ -348,7 +349,7 @@ void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind, BadEncodin
 void checkBusCodes(Check& c) {
     for (int b = kFirstUnprintableCode; b < std::min(sizeBuses, kMaxBuses); ++b) {
         char code[16];
-        std::snprintf(code, sizeof code, "0x%02X", 0x31 + b);
+        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(busCode(b)));
         warn(c, busAt(c, b),
              "bus " + std::to_string(b + 1) + " gets the code " + code +
                  ", which the bus table listing cannot show as printable text");
@@ -440,10 +441,10 @@ void checkNameLikeRouteLines(Check& c) {
         int lineIndex = c.stored.outbound[j];
         if (c.stored.outbound[j - 1] != lineIndex - 1) continue;  // not after a route line
         std::string_view text = asText(line(c, kOutboundFile, lineIndex));
-        std::size_t hyphen = text.find('-');
+        std::size_t hyphen = text.find(kStationSeparator);
         if (hyphen == std::string_view::npos || hyphen == 0 || hyphen + 1 == text.size() ||
-            text.find('-', hyphen + 1) != std::string_view::npos || isBlankByte(text[hyphen - 1]) ||
-            isBlankByte(text[hyphen + 1]))
+            text.find(kStationSeparator, hyphen + 1) != std::string_view::npos ||
+            isBlankByte(text[hyphen - 1]) || isBlankByte(text[hyphen + 1]))
             continue;
         if (asText(line(c, kReturnFile, c.stored.returns[j])) != text) continue;
         Diagnostic& d =
@@ -528,11 +529,11 @@ void cutRouteLine(Check& c, Graph g, Stations& s, int file, int lineIndex, const
     ++s.lineSerial;
     std::size_t i = 0;
     for (;;) {
-        while (i < text.size() && text[i] == '-')
+        while (i < text.size() && text[i] == kStationSeparator)
             ++i;
         if (i == text.size()) return;
         std::size_t start = i;
-        while (i < text.size() && text[i] != '-')
+        while (i < text.size() && text[i] != kStationSeparator)
             ++i;
         std::string_view piece = text.substr(start, i - start);
         s.scratch.assign(piece);

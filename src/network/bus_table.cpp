@@ -9,12 +9,7 @@
 #include <vector>
 
 #include "containers/memory.hpp"
-
-// The code byte of a bus. Unsigned arithmetic keeps the indices from 79 on, whose codes lie
-// above 0x7F, well defined; the byte is stored in a plain char all the same.
-static char busCode(int busIndex) {
-    return static_cast<char>(static_cast<unsigned char>(0x31 + busIndex));
-}
+#include "route_format/route_format.hpp"
 
 // ---- Creation and filling ------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // bus_table: bus codes, hop labels and the table that turns them back into bus names.
 //
-// A bus code is one byte, 0x31 plus the bus index (distinct for up to 100 buses); a hop label
+// A bus code is the one byte that route_format gives the bus index (busCode); a hop label
 // is the codes of the hop's buses joined by "-", in recording order, each once. The bus table is
 // a text-keyed tree (keys in unsigned byte order) from each code, and from every label of two or
 // more codes that some hop carried at some time, to the names of its buses: each name followed
