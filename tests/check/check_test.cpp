@@ -715,6 +715,11 @@ std::string readText(const std::string& path) {
     return text.str();
 }
 
+// A row shows by its name, in failures as in the test list.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
 // Besides @O, @R and @D, options may name @S, the return file by another spelling of its path,

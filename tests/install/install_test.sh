@@ -2,7 +2,8 @@
 # Installs the build into a fresh temporary prefix and checks what a user gets there: the
 # installed busroute answers a route query on the installed sample network, the installed
 # busroute-check finds that network clean, busroute-gtfs is installed beside them, and man
-# renders the installed manual page without a single warning.
+# renders each installed manual page (busroute's and its companion tools') without a single
+# warning.
 # Usage: install_test.sh CMAKE BUILD_DIR VERSION MAN   (MAN empty: man-db is missing, a failure)
 set -eu
 cmake="$1"
@@ -39,8 +40,19 @@ check="$prefix/bin/busroute-check"
 [ -n "$man" ] || fail "man not found: install the Debian package man-db (tools/deps does it)"
 # man-db's seccomp sandbox can be refused inside a container; the page needs no sandbox.
 export MAN_DISABLE_SECCOMP=1
-warnings="$(MANWIDTH=80 "$man" --warnings -l "$page" 2>&1 >/dev/null)" || fail "man failed: $warnings"
-[ -z "$warnings" ] || fail "the manual page renders with warnings:
+export LC_ALL=C  # plain ASCII pages, so that the names below match byte for byte
+for name in busroute busroute-check busroute-gtfs; do
+    page="$prefix/share/man/man1/$name.1"
+    [ -f "$page" ] || fail "not installed: share/man/man1/$name.1"
+    warnings="$(MANWIDTH=80 "$man" --warnings -l "$page" 2>&1 >/dev/null)" ||
+        fail "man failed on $name.1: $warnings"
+    [ -z "$warnings" ] || fail "the manual page $name.1 renders with warnings:
 $warnings"
-rendered="$(MANWIDTH=80 "$man" -l "$page" 2>/dev/null)"
-printf '%s\n' "$rendered" | grep -q 'EXIT STATUS' || fail "the manual page renders without its sections"
+    rendered="$(MANWIDTH=80 "$man" -l "$page" 2>/dev/null)"
+    printf '%s\n' "$rendered" | grep -q 'EXIT STATUS' ||
+        fail "the manual page $name.1 renders without its sections"
+    [ "$name" = busroute ] || printf '%s\n' "$rendered" | grep -q 'busroute(1)' ||
+        fail "the manual page $name.1 does not name busroute(1)"
+done
+printf '%s\n' "$(MANWIDTH=80 "$man" -l "$prefix/share/man/man1/busroute.1" 2>/dev/null)" |
+    grep -q 'busroute-gtfs(1)' || fail "busroute(1) does not name busroute-gtfs(1) under SEE ALSO"

@@ -1,0 +1,30 @@
+// command_line: busroute-check's command line, read into a check request, and its help text.
+//
+// Contract: parseCommandLine reads argv[1] to argv[argc - 1] in order and says what the run is
+// to do. "-h" or "--help" asks for kCheckHelp on standard output, "--version" for the name and
+// version; either wins only when no earlier argument was wrong. An option's value is the next
+// argument or follows "=" ("--dot FILE", "--dot=FILE"); "--" ends the options, and a lone "-"
+// is a file name. A wrong command line gives Wrong with error set to what is wrong, which the
+// caller prints on standard error before kCheckHelp, and ends with status 2. The request's
+// texts point into argv, which must outlive it. Nothing is opened or allocated beyond the
+// request and the message.
+#pragma once
+
+#include <string>
+
+#include "check/route_check.hpp"
+
+enum class CheckAction { Check, Help, Version, Wrong };
+
+struct CheckCommandLine {
+    CheckAction action = CheckAction::Wrong;
+    CheckRequest request{nullptr, nullptr, nullptr, false};
+    std::string error;  // with Wrong: what is wrong, one line without its line feed
+};
+
+// The help text, printed for --help and after a wrong command line.
+extern const char kCheckHelp[];
+// The line --version prints.
+extern const char kCheckVersion[];
+
+CheckCommandLine parseCommandLine(int argc, const char* const* argv);
