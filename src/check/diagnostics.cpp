@@ -101,7 +101,7 @@ std::string quoted(std::string_view text) {
         while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80)
             --shown;
     }
-    std::string q = "'";
+    std::string q = "\"";
     for (std::size_t i = 0; i < shown;) {
         auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
@@ -117,6 +117,9 @@ std::string quoted(std::string_view text) {
         switch (c) {
             case '\\':
                 q += "\\\\";
+                break;
+            case '"':
+                q += "\\\"";
                 break;
             case '\t':
                 q += "\\t";
@@ -141,8 +144,8 @@ std::string quoted(std::string_view text) {
                 }
         }
     }
-    if (shown < text.size()) return q + "...' (" + std::to_string(text.size()) + " bytes)";
-    q += "'";
+    if (shown < text.size()) return q + "...\" (" + std::to_string(text.size()) + " bytes)";
+    q += '"';
     return q;
 }
 

@@ -61,13 +61,13 @@ std::string oneWayParts(int n) {
         return std::to_string(at);
     };
     std::string count = std::to_string(n);
-    std::string text = "@O:2:" + column(n) + ": warning: no route leads from 'S" + count +
-                       "' to 'S1': the network falls into " + count +
+    std::string text = "@O:2:" + column(n) + ": warning: no route leads from \"S" + count +
+                       "\" to \"S1\": the network falls into " + count +
                        " strongly connected parts (sets of stations that all reach each other)\n";
     for (int i = 1; i <= 10; ++i) {
         const char* flow = i == 1 ? "no hop enters it" : "hops enter and leave it";
         text += "@O:2:" + column(i) + ": note: part " + std::to_string(i) + " of " + count +
-                ": 'S" + std::to_string(i) + "' alone; " + flow + "\n";
+                ": \"S" + std::to_string(i) + "\" alone; " + flow + "\n";
     }
     return text + "@O:2:" + column(n) + ": note: and " + std::to_string(n - 10) + " more parts\n";
 }
@@ -161,7 +161,7 @@ const CheckCase kCheckCases[] = {
      manyBuses(101, "B - A"),
      {},
      codeWarnings(100) +
-         "@O:102:1: error: too many buses: 'Bus 101' is bus 101 of 101, and busroute takes at "
+         "@O:102:1: error: too many buses: \"Bus 101\" is bus 101 of 101, and busroute takes at "
          "most 100\n"
          "101 buses, 1 route pair, network not built: 1 error, 22 warnings\n",
      1},
@@ -209,14 +209,14 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA - B\n"),
      "Bus A\nB - A\n",
      {"--dot", "@D", "--bus", "Bus A", "--bus", "Bus Z"},
-     "@D: error: no bus is named 'Bus Z' (--bus): no drawing written\n"
+     "@D: error: no bus is named \"Bus Z\" (--bus): no drawing written\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
      1},
     {"DrawingAroundAnUnknownStation",
      file("Bus A\nA - B\n"),
      "Bus A\nB - A\n",
      {"--dot", "@D", "--around", "2"},
-     "@D: error: no station is named or numbered '2' (--around): no drawing written\n"
+     "@D: error: no station is named or numbered \"2\" (--around): no drawing written\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
      1},
     {"DrawingOfAPart",
@@ -240,13 +240,13 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA - B - C\n"),
      "Bus A\nC - B - A\n",
      {"--dot", "@D", "--positions", "@P"},
-     "@P: warning: 2 stations of the drawing have no place in the file, 'B' the first: drawn "
+     "@P: warning: 2 stations of the drawing have no place in the file, \"B\" the first: drawn "
      "unpinned beside their neighbours\n"
      "@P:2:1: warning: " +
          kPositionsForm + "@P:3:3: warning: " + kPositionsForm +
          "@P:4:9: warning: " + kPositionsForm +
-         "@P:6:1: warning: no station is named 'Z', so the line places none\n"
-         "@P:7:1: warning: 'A' is placed on line 1 already, so this line is ignored\n"
+         "@P:6:1: warning: no station is named \"Z\", so the line places none\n"
+         "@P:7:1: warning: \"A\" is placed on line 1 already, so this line is ignored\n"
          "1 bus, 1 route pair, 3 stations, 4 hops: 0 errors, 6 warnings\n",
      0,
      "",
@@ -368,7 +368,7 @@ const CheckCase kCheckCases[] = {
      {},
      "@O:1:1: warning: NUL byte: busroute reads the line only up to here and ignores the rest of "
      "it\n"
-     "@R:1:1: warning: this name line differs from the name of bus 1, '', only by a NUL byte, up "
+     "@R:1:1: warning: this name line differs from the name of bus 1, \"\", only by a NUL byte, up "
      "to which busroute reads each line\n"
      "@O:1:1: note: bus 1 is named here\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
@@ -411,7 +411,7 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA - B\nBus B\nB - C\n"),
      "Bus A\nB - A\nBus C\nC - B\n",
      {},
-     "@R:3:1: warning: this name line does not repeat the name of bus 2, 'Bus B'\n"
+     "@R:3:1: warning: this name line does not repeat the name of bus 2, \"Bus B\"\n"
      "@O:3:1: note: bus 2 is named here\n"
      "2 buses, 2 route pairs, 3 stations, 4 hops: 0 errors, 1 warning\n",
      0},
@@ -431,11 +431,11 @@ const CheckCase kCheckCases[] = {
      "2 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"NameLineQuotedAsTheFileHoldsIt",
-     file("Bus\t\\1\x01\x7F\v\nA - B\n"),
+     file("Bus\t\\1\x01\x7F\v\"\nA - B\n"),
      "Bus A\nB - A\n",
      {},
      "@R:1:1: warning: this name line does not repeat the name of bus 1, "
-     "'Bus\\t\\\\1\\x01\\x7F\\v'\n"
+     "\"Bus\\t\\\\1\\x01\\x7F\\v\\\"\"\n"
      "@O:1:1: note: bus 1 is named here\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
@@ -485,9 +485,9 @@ const CheckCase kCheckCases[] = {
      file("Bus " + std::string(75, 'x') + "\xC3\xA9\xC3\xA9" + std::string(200, 'y') + "\nA - B\n"),
      "Bus A\nB - A\n",
      {},
-     "@R:1:1: warning: this name line does not repeat the name of bus 1, 'Bus " +
+     "@R:1:1: warning: this name line does not repeat the name of bus 1, \"Bus " +
          std::string(75, 'x') +
-         "...' (283 bytes)\n"
+         "...\" (283 bytes)\n"
          "@O:1:1: note: bus 1 is named here\n"
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
@@ -495,13 +495,14 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA - B\nNight Bus\0 - late\n"s),
      "Bus A\nB - A\nNight Bus\0 - late\n"s,
      {},
-     "@O:2:1: warning: no route leads from 'A' to 'Night Bus': the network falls into 2" + kParts +
-         "@O:2:1: note: part 1 of 2: 'A' and 1 other station; no hop enters or leaves it\n"
-         "@O:3:1: note: part 2 of 2: 'Night Bus' alone; no hop enters or leaves it\n"
+     "@O:2:1: warning: no route leads from \"A\" to \"Night Bus\": the network falls into 2" +
+         kParts +
+         "@O:2:1: note: part 1 of 2: \"A\" and 1 other station; no hop enters or leaves it\n"
+         "@O:3:1: note: part 2 of 2: \"Night Bus\" alone; no hop enters or leaves it\n"
          "@O:3:10: warning: NUL byte: busroute reads the line only up to here, yet the hyphen "
-         "after it makes this a route line, so 'Night Bus' is a station, not a bus name\n"
+         "after it makes this a route line, so \"Night Bus\" is a station, not a bus name\n"
          "@R:3:10: warning: NUL byte: busroute reads the line only up to here, yet the hyphen "
-         "after it makes this a route line, so 'Night Bus' is a station, not a bus name\n"
+         "after it makes this a route line, so \"Night Bus\" is a station, not a bus name\n"
          "1 bus, 2 route pairs, 3 stations, 2 hops: 0 errors, 3 warnings\n",
      0},
     {"ReturnNameEndsWithACarriageReturn",
@@ -509,7 +510,7 @@ const CheckCase kCheckCases[] = {
      "Bus A\r\nB - A\nBus B\nA - B\n",
      {},
      "@R:1:1: warning: this name line ends with a carriage return, and the name of bus 1, "
-     "'Bus A', does not\n"
+     "\"Bus A\", does not\n"
      "@O:1:1: note: bus 1 is named here\n"
      "2 buses, 2 route pairs, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
@@ -518,7 +519,7 @@ const CheckCase kCheckCases[] = {
      "Bus A\nB - A\n",
      {},
      "@O:1:6: warning: " + kCrlfBus +
-         "@R:1:1: warning: the name of bus 1, 'Bus A\\r', ends with a carriage return, and this "
+         "@R:1:1: warning: the name of bus 1, \"Bus A\\r\", ends with a carriage return, and this "
          "name line does not\n"
          "@O:1:1: note: bus 1 is named here\n"
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
@@ -529,12 +530,13 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA - B\nHarbour-Airport\nB - A\n"),
      "Bus A\nB - A\nHarbour-Airport\nA - B\n",
      {},
-     "@O:2:1: warning: no route leads from 'A' to 'Harbour': the network falls into 2" + kParts +
-         "@O:2:1: note: part 1 of 2: 'A' and 1 other station; no hop enters or leaves it\n"
-         "@O:3:1: note: part 2 of 2: 'Harbour' and 1 other station; no hop enters or leaves it\n"
-         "@O:3:1: warning: 'Harbour-Airport' stands where a bus name would, but its hyphen makes "
-         "it a route line: busroute takes it as a route line of two stations, 'Harbour' and "
-         "'Airport'\n"
+     "@O:2:1: warning: no route leads from \"A\" to \"Harbour\": the network falls into 2" +
+         kParts +
+         "@O:2:1: note: part 1 of 2: \"A\" and 1 other station; no hop enters or leaves it\n"
+         "@O:3:1: note: part 2 of 2: \"Harbour\" and 1 other station; no hop enters or leaves it\n"
+         "@O:3:1: warning: \"Harbour-Airport\" stands where a bus name would, but its hyphen makes "
+         "it a route line: busroute takes it as a route line of two stations, \"Harbour\" and "
+         "\"Airport\"\n"
          "@R:3:1: note: the return file repeats it here, as it would a bus name\n"
          "@R:3:1: note: this return line is not its outbound line (@O:3) reversed\n"
          "1 bus, 3 route pairs, 4 stations, 4 hops: 0 errors, 2 warnings\n",
@@ -549,9 +551,9 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA \xE2\x80\x93 B - C\nSouth \xE2\x88\x92 North\n"),
      "Bus A\nC - A \xE2\x80\x93 B\nSouth \xE2\x88\x92 North\n",
      {},
-     "@O:2:3: warning: '\xE2\x80\x93' (U+2013) is no hyphen: busroute does not cut the line "
+     "@O:2:3: warning: \"\xE2\x80\x93\" (U+2013) is no hyphen: busroute does not cut the line "
      "there, so the names on both sides of it make one station\n"
-     "@R:2:7: warning: '\xE2\x80\x93' (U+2013) is no hyphen: busroute does not cut the line "
+     "@R:2:7: warning: \"\xE2\x80\x93\" (U+2013) is no hyphen: busroute does not cut the line "
      "there, so the names on both sides of it make one station\n"
      "2 buses, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
@@ -580,9 +582,9 @@ const CheckCase kCheckCases[] = {
      file("Bus A\n\fA - B\n"),
      "Bus A\nB - \fA\n",
      {},
-     "@O:2:1: warning: the station name '\\fA' begins with a form feed, which busroute keeps: it "
+     "@O:2:1: warning: the station name \"\\fA\" begins with a form feed, which busroute keeps: it "
      "is another station than one without it\n"
-     "@R:2:5: warning: the station name '\\fA' begins with a form feed, which busroute keeps: it "
+     "@R:2:5: warning: the station name \"\\fA\" begins with a form feed, which busroute keeps: it "
      "is another station than one without it\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
@@ -591,11 +593,11 @@ const CheckCase kCheckCases[] = {
      "Bus A\n\rB - A\n",
      {},
      "@O:2:4: warning: " + kCrInsideRoute +
-         "@O:2:4: warning: the station name '\\rB' begins with a carriage return, which busroute "
+         "@O:2:4: warning: the station name \"\\rB\" begins with a carriage return, which busroute "
          "keeps: it is another station than one without it\n"
          "@R:2:1: warning: " +
          kCrInsideRoute +
-         "@R:2:1: warning: the station name '\\rB' begins with a carriage return, which busroute "
+         "@R:2:1: warning: the station name \"\\rB\" begins with a carriage return, which busroute "
          "keeps: it is another station than one without it\n"
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 4 warnings\n",
      0},
@@ -603,24 +605,24 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nMarket - Harbour - market\n"),
      "Bus A\nmarket - Harbour - Market\n",
      {},
-     "@O:2:20: warning: 'market' differs from 'Market'" + kAlike +
-         "@O:2:1: note: 'Market' first stands here\n"
+     "@O:2:20: warning: \"market\" differs from \"Market\"" + kAlike +
+         "@O:2:1: note: \"Market\" first stands here\n"
          "1 bus, 1 route pair, 3 stations, 4 hops: 0 errors, 1 warning\n",
      0},
     {"NamesDifferInSpacing",
      file("Bus A\nCentral Square - Central  Square\n"),
      "Bus A\nCentral  Square - Central Square\n",
      {},
-     "@O:2:18: warning: 'Central  Square' differs from 'Central Square'" + kAlike +
-         "@O:2:1: note: 'Central Square' first stands here\n"
+     "@O:2:18: warning: \"Central  Square\" differs from \"Central Square\"" + kAlike +
+         "@O:2:1: note: \"Central Square\" first stands here\n"
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     {"NamesDifferInTabs",
      file("Bus A\nCentral Square - Central\tSquare\n"),
      "Bus A\nCentral\tSquare - Central Square\n",
      {},
-     "@O:2:18: warning: 'Central\\tSquare' differs from 'Central Square'" + kAlike +
-         "@O:2:1: note: 'Central Square' first stands here\n"
+     "@O:2:18: warning: \"Central\\tSquare\" differs from \"Central Square\"" + kAlike +
+         "@O:2:1: note: \"Central Square\" first stands here\n"
          "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 1 warning\n",
      0},
     // Twins beyond ASCII: case folded by Unicode, a no-break space, a decomposed accent, and
@@ -631,39 +633,44 @@ const CheckCase kCheckCases[] = {
      "Bus A\nCentral Square - Central\xC2\xA0Square - \xC3\xA4rzte - \xC3\x84rzte\nBus B\n"
      "Caf\xC3\xA9 - Caf\xE9 - Cafe\xCC\x81\n",
      {},
-     "@O:2:1: warning: no route leads from '\xC3\x84rzte' to 'Cafe\xCC\x81': the network falls "
+     "@O:2:1: warning: no route leads from \"\xC3\x84rzte\" to \"Cafe\xCC\x81\": the network falls "
      "into 2" +
          kParts +
-         "@O:2:1: note: part 1 of 2: '\xC3\x84rzte' and 3 other stations; no hop enters or leaves "
+         "@O:2:1: note: part 1 of 2: \"\xC3\x84rzte\" and 3 other stations; no hop enters or "
+         "leaves "
          "it\n"
-         "@O:4:1: note: part 2 of 2: 'Cafe\xCC\x81' and 2 other stations; no hop enters or leaves "
+         "@O:4:1: note: part 2 of 2: \"Cafe\xCC\x81\" and 2 other stations; no hop enters or "
+         "leaves "
          "it\n"
-         "@O:2:10: warning: '\xC3\xA4rzte' differs from '\xC3\x84rzte' only in case or spacing" +
-         kTwoStations +
-         "@O:2:1: note: '\xC3\x84rzte' first stands here\n"
-         "@O:2:37: warning: 'Central Square' differs from 'Central\xC2\xA0Square' only in case or "
+         "@O:2:10: warning: \"\xC3\xA4rzte\" differs from \"\xC3\x84rzte\" only in case or "
          "spacing" +
          kTwoStations +
-         "@O:2:19: note: 'Central\xC2\xA0Square' first stands here\n"
-         "@O:4:10: warning: 'Caf\xC3\xA9' differs from 'Cafe\xCC\x81' only in Unicode form, case "
+         "@O:2:1: note: \"\xC3\x84rzte\" first stands here\n"
+         "@O:2:37: warning: \"Central Square\" differs from \"Central\xC2\xA0Square\" only in case "
+         "or "
+         "spacing" +
+         kTwoStations +
+         "@O:2:19: note: \"Central\xC2\xA0Square\" first stands here\n"
+         "@O:4:10: warning: \"Caf\xC3\xA9\" differs from \"Cafe\xCC\x81\" only in Unicode form, "
+         "case "
          "or spacing" +
          kTwoStations +
-         "@O:4:1: note: 'Cafe\xCC\x81' first stands here\n"
+         "@O:4:1: note: \"Cafe\xCC\x81\" first stands here\n"
          "@R:4:1: note: this return line is not its outbound line (@O:4) reversed\n"
-         "@R:4:9: note: 'Caf\\xE9' holds bytes that are no UTF-8: the file may be in another "
+         "@R:4:9: note: \"Caf\\xE9\" holds bytes that are no UTF-8: the file may be in another "
          "encoding (Latin-1, say), and busroute compares the bytes as they are\n"
-         "@R:4:9: warning: 'Caf\\xE9' differs from 'Cafe\xCC\x81' only in encoding (Latin-1 "
+         "@R:4:9: warning: \"Caf\\xE9\" differs from \"Cafe\xCC\x81\" only in encoding (Latin-1 "
          "against UTF-8), case or spacing" +
          kTwoStations +
-         "@O:4:1: note: 'Cafe\xCC\x81' first stands here\n"
+         "@O:4:1: note: \"Cafe\xCC\x81\" first stands here\n"
          "2 buses, 2 route pairs, 7 stations, 9 hops: 0 errors, 5 warnings\n",
      0},
     {"StationTwiceInOneLine",
      file("Bus A\nA - B - A\n"),
      "Bus A\nA - B - A\n",
      {},
-     "@O:2:9: warning: 'A' occurs twice in this route line (first at column 1)\n"
-     "@R:2:9: warning: 'A' occurs twice in this route line (first at column 1)\n"
+     "@O:2:9: warning: \"A\" occurs twice in this route line (first at column 1)\n"
+     "@R:2:9: warning: \"A\" occurs twice in this route line (first at column 1)\n"
      "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
      0},
     {"ReturnLineNotReversed",
@@ -677,11 +684,11 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA - B\nBus B\nC - D\n"),
      "Bus A\nB - A\nBus B\nD - E\n",
      {},
-     "@O:2:1: warning: no route leads from 'A' to 'C': the network falls into 4" + kParts +
-         "@O:2:1: note: part 1 of 4: 'A' and 1 other station; no hop enters or leaves it\n"
-         "@O:4:1: note: part 2 of 4: 'C' alone; no hop enters it\n"
-         "@O:4:5: note: part 3 of 4: 'D' alone; hops enter and leave it\n"
-         "@R:4:5: note: part 4 of 4: 'E' alone; no hop leaves it\n"
+     "@O:2:1: warning: no route leads from \"A\" to \"C\": the network falls into 4" + kParts +
+         "@O:2:1: note: part 1 of 4: \"A\" and 1 other station; no hop enters or leaves it\n"
+         "@O:4:1: note: part 2 of 4: \"C\" alone; no hop enters it\n"
+         "@O:4:5: note: part 3 of 4: \"D\" alone; hops enter and leave it\n"
+         "@R:4:5: note: part 4 of 4: \"E\" alone; no hop leaves it\n"
          "@R:4:1: note: this return line is not its outbound line (@O:4) reversed\n"
          "2 buses, 2 route pairs, 5 stations, 4 hops: 0 errors, 1 warning\n",
      0},
@@ -691,10 +698,10 @@ const CheckCase kCheckCases[] = {
      file("Bus A\nA - B\nBus B\nC - B\n"),
      "Bus A\n-\nBus B\n-\n",
      {},
-     "@O:2:5: warning: no route leads from 'B' to 'A': the network falls into 3" + kParts +
-         "@O:2:1: note: part 1 of 3: 'A' alone; no hop enters it\n"
-         "@O:2:5: note: part 2 of 3: 'B' alone; no hop leaves it\n"
-         "@O:4:1: note: part 3 of 3: 'C' alone; no hop enters it\n"
+     "@O:2:5: warning: no route leads from \"B\" to \"A\": the network falls into 3" + kParts +
+         "@O:2:1: note: part 1 of 3: \"A\" alone; no hop enters it\n"
+         "@O:2:5: note: part 2 of 3: \"B\" alone; no hop leaves it\n"
+         "@O:4:1: note: part 3 of 3: \"C\" alone; no hop enters it\n"
          "@R:2:1: note: this return line is not its outbound line (@O:2) reversed\n"
          "@R:4:1: note: this return line is not its outbound line (@O:4) reversed\n"
          "2 buses, 2 route pairs, 3 stations, 2 hops: 0 errors, 1 warning\n",

@@ -21,12 +21,12 @@ struct CommandLineCase {
     CheckAction action;
     std::string error;  // with Wrong
     // With Check: the request, by its texts ("" for none).
-    std::string outbound = "", back = "", dot = "";
+    std::string outbound = {}, back = {}, dot = {};
     bool werror = false;
     std::vector<std::string> buses = {};
-    std::string around = "";
+    std::string around = {};
     int depth = 1;
-    std::string positions = "";
+    std::string positions = {};
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {

@@ -99,6 +99,7 @@ StrongParts referenceParts(int n, const HopList& hops) {
 StrongParts partsOf(int n, const HopList& hops) {
     static char label[] = "1";
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(n));
     for (int s = 0; s < n; ++s)
         names.push_back(std::to_string(s));
     Graph g = createGraph();
