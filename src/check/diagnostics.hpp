@@ -46,15 +46,3 @@ int errorCount(const Diagnostics& d);
 int warningCount(const Diagnostics& d);
 
 void printDiagnostics(const Diagnostics& d, std::FILE* out);
-
-// The text quoted for a message: in double quotes, as busroute-gtfs quotes names too, with a
-// backslash written as "\\", a double quote as "\"", and every control byte, and every byte
-// that is no part of well-formed UTF-8, as "\t", "\r", "\f", "\v" or "\xNN", so that a name
-// shows what the file holds and where it ends. A text longer than kQuotedBytes shows only its
-// start (cut before a character), then "...", the closing quote and its length in bytes:
-// "Harbour..." (104857600 bytes).
-constexpr std::size_t kQuotedBytes = 80;
-std::string quoted(std::string_view text);
-
-// "1 bus", "2 buses": count and noun, the plural given.
-std::string counted(long long count, const char* singular, const char* plural);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "message_text/message_text.hpp"
 #include "route_format/route_format.hpp"
 
 namespace {
@@ -241,7 +242,7 @@ bool chooseBuses(const DrawingRequest& request, Jrb* busTable, const DrawingFind
         }
         if (!found) {
             addDiagnostic(*f.diagnostics, whole(f.dotFile), Severity::Error,
-                          "no bus is named " + quoted(name) + " (--bus): no drawing written");
+                          "no bus is named " + quotedName(name) + " (--bus): no drawing written");
             known = false;
         }
     }
@@ -265,7 +266,7 @@ bool chooseAround(const DrawingRequest& request, Graph g, int stationCount,
     int centre = findStation(g, stationCount, request.around);
     if (centre < 0) {
         addDiagnostic(*f.diagnostics, whole(f.dotFile), Severity::Error,
-                      "no station is named or numbered " + quoted(request.around) +
+                      "no station is named or numbered " + quotedName(request.around) +
                           " (--around): no drawing written");
         return false;
     }
@@ -383,10 +384,10 @@ bool readPositions(const char* path, Graph g, int stationCount, const DrawingFin
             int id = name.find('\0') == std::string::npos ? checkStationName(g, name.c_str()) : -1;
             if (id < 0) {
                 warn(lineNumber, 0,
-                     "no station is named " + quoted(name) + ", so the line places none");
+                     "no station is named " + quotedName(name) + ", so the line places none");
             } else if (int before = where[static_cast<std::size_t>(id)].line; before > 0) {
                 warn(lineNumber, 0,
-                     quoted(name) + " is placed on line " + std::to_string(before) +
+                     quotedName(name) + " is placed on line " + std::to_string(before) +
                          " already, so this line is ignored");
             } else {
                 where[static_cast<std::size_t>(id)] = place;
@@ -516,7 +517,7 @@ void placeStations(Graph g, const std::vector<LatLon>& where, const DrawingFindi
     addDiagnostic(*f.diagnostics, whole(f.positionsFile), Severity::Warning,
                   counted(missing, "station", "stations") + " of the drawing " +
                       (missing == 1 ? "has" : "have") + " no place in the file, " +
-                      quoted(getVertex(g, first)) + (missing == 1 ? "" : " the first") +
+                      quotedName(getVertex(g, first)) + (missing == 1 ? "" : " the first") +
                       ": drawn unpinned beside " + (missing == 1 ? "its" : "their") +
                       " neighbours");
 }

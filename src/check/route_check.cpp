@@ -22,6 +22,7 @@
 #include "check/output_file.hpp"
 #include "check/route_text.hpp"
 #include "check/strong_parts.hpp"
+#include "message_text/message_text.hpp"
 #include "route_format/route_format.hpp"
 
 namespace {
@@ -139,7 +140,7 @@ bool readBoth(Check& c, const CheckRequest& request) {
 void checkCapacities(Check& c) {
     if (sizeBuses > kMaxBuses) {
         fail(c, busAt(c, kMaxBuses),
-             "too many buses: " + quoted(busName(c, kMaxBuses)) + " is bus " +
+             "too many buses: " + quotedName(busName(c, kMaxBuses)) + " is bus " +
                  std::to_string(kMaxBuses + 1) + " of " + std::to_string(sizeBuses) +
                  ", and busroute takes at most " + std::to_string(kMaxBuses));
     }
@@ -292,11 +293,12 @@ void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind, BadEncodin
         // line as a route line all the same, of the one station before the NUL.
         if (kind == LineKind::RouteLine && text.find(kStationSeparator) == std::string_view::npos) {
             std::string_view station = withoutBlanks(text);
-            warn(c, at(file, lineIndex, nul),
-                 std::string("NUL byte: busroute reads the line only up to here, yet the hyphen "
-                             "after it makes this a route line, ") +
-                     (text.empty() ? std::string("one without a station")
-                                   : "so " + quoted(station) + " is a station, not a bus name"));
+            warn(
+                c, at(file, lineIndex, nul),
+                std::string("NUL byte: busroute reads the line only up to here, yet the hyphen "
+                            "after it makes this a route line, ") +
+                    (text.empty() ? std::string("one without a station")
+                                  : "so " + quotedName(station) + " is a station, not a bus name"));
         } else {
             warn(c, at(file, lineIndex, nul),
                  "NUL byte: busroute reads the line only up to here and ignores the rest of it");
@@ -334,7 +336,7 @@ void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind, BadEncodin
     if (dashAt != std::string_view::npos) {
         std::size_t length = decodeAt(text, dashAt).length;
         warn(c, at(file, lineIndex, dashAt),
-             quoted(text.substr(dashAt, length)) + " (" + codepointName(dash) +
+             quotedName(text.substr(dashAt, length)) + " (" + codepointName(dash) +
                  ") is no hyphen: busroute does not cut the line there, so the names on both "
                  "sides of it make one station");
     }
@@ -372,7 +374,7 @@ std::string withoutNuls(std::string_view raw) {
 std::string nameMismatch(std::string_view repeatLine, std::string_view nameLine, std::size_t bus) {
     std::string_view repeat = asText(repeatLine);
     std::string_view name = asText(nameLine);
-    std::string named = "the name of bus " + std::to_string(bus) + ", " + quoted(name);
+    std::string named = "the name of bus " + std::to_string(bus) + ", " + quotedName(name);
     if (withoutCarriageReturn(repeat) == withoutCarriageReturn(name)) {
         return repeat.size() > name.size()
                    ? "this name line ends with a carriage return, and " + named + ", does not"
@@ -449,11 +451,11 @@ void checkNameLikeRouteLines(Check& c) {
         if (asText(line(c, kReturnFile, c.stored.returns[j])) != text) continue;
         Diagnostic& d =
             warn(c, at(kOutboundFile, lineIndex, 0),
-                 quoted(text) +
+                 quotedName(text) +
                      " stands where a bus name would, but its hyphen makes it a route line: "
                      "busroute takes it as a route line of two stations, " +
-                     quoted(withoutBlanks(text.substr(0, hyphen))) + " and " +
-                     quoted(withoutBlanks(text.substr(hyphen + 1))));
+                     quotedName(withoutBlanks(text.substr(0, hyphen))) + " and " +
+                     quotedName(withoutBlanks(text.substr(hyphen + 1))));
         addNote(d, at(kReturnFile, c.stored.returns[j], 0),
                 "the return file repeats it here, as it would a bus name");
     }
@@ -485,7 +487,7 @@ void checkLines(Check& c) {
     for (const BadEncoding& first : encoding) {
         if (first.at.file < 0) continue;
         addDiagnostic(c.diagnostics, first.at, Severity::Note,
-                      quoted(first.name) +
+                      quotedName(first.name) +
                           " holds bytes that are no UTF-8: the file may be in another encoding "
                           "(Latin-1, say), and busroute compares the bytes as they are");
     }
@@ -562,13 +564,13 @@ void cutRouteLine(Check& c, Graph g, Stations& s, int file, int lineIndex, const
         }
         if (name[0] == '\f' || name[0] == '\r') {
             warn(c, at(file, lineIndex, column),
-                 "the station name " + quoted(name) + " begins with a " +
+                 "the station name " + quotedName(name) + " begins with a " +
                      (name[0] == '\f' ? "form feed" : "carriage return") +
                      ", which busroute keeps: it is another station than one without it");
         }
         if (s.lineStamp[id] == s.lineSerial) {
             warn(c, at(file, lineIndex, column),
-                 quoted(name) + " occurs twice in this route line (first at column " +
+                 quotedName(name) + " occurs twice in this route line (first at column " +
                      std::to_string(s.columnInLine[id] + 1) + ")");
         } else {
             s.lineStamp[id] = s.lineSerial;
@@ -703,16 +705,16 @@ void checkAlikeNames(Check& c, const Stations& s) {
         }
         auto first = static_cast<std::size_t>(table[slot]);
         Diagnostic& d = warn(c, s.firstSeen[id],
-                             quoted(names[id]) + " differs from " + quoted(names[first]) + " " +
-                                 alikeReason(names[id], names[first]) +
+                             quotedName(names[id]) + " differs from " + quotedName(names[first]) +
+                                 " " + alikeReason(names[id], names[first]) +
                                  ", and busroute takes them as two stations");
-        addNote(d, s.firstSeen[first], quoted(names[first]) + " first stands here");
+        addNote(d, s.firstSeen[first], quotedName(names[first]) + " first stands here");
     }
 }
 
 std::string partText(Graph g, const StrongPart& part, int number, int count) {
     std::string text = "part " + std::to_string(number + 1) + " of " + std::to_string(count) +
-                       ": " + quoted(getVertex(g, part.firstStation));
+                       ": " + quotedName(getVertex(g, part.firstStation));
     text += part.stations == 1
                 ? " alone"
                 : " and " + counted(part.stations - 1, "other station", "other stations");
@@ -734,12 +736,12 @@ void checkReachability(Check& c, Graph g, const Stations& s) {
         ++sink;
     int from = found.parts[static_cast<std::size_t>(sink)].firstStation;
     int to = sink == 0 ? found.parts[1].firstStation : 0;
-    Diagnostic& d =
-        warn(c, s.firstSeen[static_cast<std::size_t>(from)],
-             "no route leads from " + quoted(getVertex(g, from)) + " to " +
-                 quoted(getVertex(g, to)) + ": the network falls into " + std::to_string(count) +
-                 " strongly connected parts (sets of stations that all reach each "
-                 "other)");
+    Diagnostic& d = warn(c, s.firstSeen[static_cast<std::size_t>(from)],
+                         "no route leads from " + quotedName(getVertex(g, from)) + " to " +
+                             quotedName(getVertex(g, to)) + ": the network falls into " +
+                             std::to_string(count) +
+                             " strongly connected parts (sets of stations that all reach each "
+                             "other)");
     for (int p = 0; p < std::min(count, kPartsListed); ++p) {
         const StrongPart& part = found.parts[static_cast<std::size_t>(p)];
         addNote(d, s.firstSeen[static_cast<std::size_t>(part.firstStation)],

@@ -1,0 +1,21 @@
+// message_text: the pieces of the companion tools' messages for people, so that busroute-check
+// and busroute-gtfs show names and counts alike.
+//
+// Contract: pure functions of their arguments; nothing is kept between calls. quotedName shows a
+// name in double quotes, with a backslash written as "\\", a double quote as "\"", and every
+// control byte, and every byte that is no part of well-formed UTF-8, as "\t", "\n", "\r", "\f",
+// "\v" or "\xNN", so that a name shows what the file holds and where it ends, and a message
+// stays on one line. A text longer than kQuotedBytes shows only its start (cut before a
+// character), then "...", the closing quote and its length in bytes:
+// "Harbour..." (104857600 bytes). counted gives "1 bus", "2 buses": the count and the noun, the
+// plural given. The program's own layers never link this one: busroute prints no such message.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+constexpr std::size_t kQuotedBytes = 80;
+std::string quotedName(std::string_view text);
+
+std::string counted(long long count, const char* singular, const char* plural);
