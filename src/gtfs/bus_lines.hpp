@@ -6,9 +6,10 @@
 // route_short_name in the list if one is given. A list entry or agency that matches no route is
 // an error. makeBusLines then makes one bus per selected route that has a usable trip, in
 // routes.txt order, merging the routes that publish the two directions of one line apart (same
-// agency, same route_short_name, each route with trips of one direction or none). The outbound
-// line is the most common stop pattern of direction 0, the return line that of direction 1;
-// ties go to the pattern of the earliest trip in trips.txt order. A route with one direction gets
+// agency and route_type, same route_short_name, each route with trips of one direction or
+// none). The outbound line is the most common stop pattern of direction 0, the return line
+// that of direction 1; ties go to the pattern of the earliest trip in trips.txt order (a bus
+// whose short and long names are one text is named by it once). A route with one direction gets
 // the reverse as its return line; without direction_id the most common pattern goes out and the
 // return line is the most common pattern that starts where the outbound ends, or nearest to it,
 // else the reverse. Station names are those of cleanName: a stop with a parent station takes the
@@ -27,6 +28,8 @@ struct ImportOptions {
     std::vector<std::string> routes;  // route_short_name or route_id values; empty: every route
     bool agencyGiven = false;
     std::string agency;
+    bool feedFolderGiven = false;
+    std::string feedFolder;  // the folder of the feed's files, in a zip or below a folder feed
 };
 
 struct BusLines {
