@@ -26,6 +26,9 @@ const char kUsage[] =
     "  --routes LIST    only the routes whose route_short_name or route_id is in LIST\n"
     "                   (comma-separated)\n"
     "  --agency ID      only the routes of the agency with this agency_id\n"
+    "  --feed-folder NAME\n"
+    "                   the folder of the zip (or of the folder FEED) that holds the\n"
+    "                   feed's files, when it holds more than one feed\n"
     "  -h, --help       show this help and exit\n"
     "  --version        print the name and version and exit\n";
 
@@ -83,9 +86,9 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             args.options.allTypes = true;
             continue;
         }
-        // --routes and --agency take a value, as the next argument or after "=".
+        // --routes, --agency and --feed-folder take a value, as the next argument or after "=".
         std::string_view name = arg.substr(0, arg.find('='));
-        if (name != "--routes" && name != "--agency") {
+        if (name != "--routes" && name != "--agency" && name != "--feed-folder") {
             error = "unknown option " + std::string(arg);
             return false;
         }
@@ -99,11 +102,16 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             return false;
         }
         if (name == "--routes") {
-            args.options.routes = splitList(value);
-            if (args.options.routes.empty()) {
+            // Lists given in several --routes options are one list.
+            std::vector<std::string> listed = splitList(value);
+            if (listed.empty()) {
                 error = "--routes needs at least one route_short_name or route_id";
                 return false;
             }
+            args.options.routes.insert(args.options.routes.end(), listed.begin(), listed.end());
+        } else if (name == "--feed-folder") {
+            args.options.feedFolderGiven = true;
+            args.options.feedFolder = std::string(value);
         } else {
             args.options.agencyGiven = true;
             args.options.agency = std::string(value);
@@ -115,11 +123,19 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
                 std::to_string(args.paths.size()) + " path" + (args.paths.size() == 1 ? "" : "s");
         return false;
     }
-    if (args.paths[1] == args.paths[2]) {
-        error = "OUTBOUND_FILE and RETURN_FILE must be two different files";
-        return false;
-    }
     return true;
+}
+
+// Two spellings of one file (out.txt and ./out.txt, a link and the file it names) are one
+// target, which would end up holding the return lines alone.
+bool twoTargets(const Arguments& args, std::string& error) {
+    const std::string& outbound = args.paths[1];
+    const std::string& back = args.paths[2];
+    if (outbound != back && !namesSameFile(outbound, back)) return true;
+    error = "OUTBOUND_FILE and RETURN_FILE must be two different files";
+    if (outbound != back)
+        error += ": " + quotedText(outbound) + " and " + quotedText(back) + " name the same file";
+    return false;
 }
 
 std::string plural(std::size_t n, const char* word, const char* words) {
@@ -174,7 +190,8 @@ void printSummary(const Arguments& args, const std::vector<BusLines>& buses,
 bool importFeed(const std::string& path, const ImportOptions& options, Feed& feed,
                 std::vector<BusLines>& buses, ImportSummary& summary, std::string& error) {
     FeedFiles files;
-    if (!openFeed(path, files, error)) return false;
+    if (!openFeed(path, options.feedFolderGiven ? &options.feedFolder : nullptr, files, error))
+        return false;
     // Routes are selected before the stop times are read, which keep only the selected trips.
     bool loaded = loadStops(files, feed, error) && loadAgencies(files, feed, error) &&
                   loadRoutes(files, feed, error) && selectRoutes(feed, options, summary, error) &&
@@ -188,6 +205,10 @@ int runGtfsImport(int argc, char** argv) {
     Arguments args;
     std::string error;
     if (!parseArguments(argc, argv, args, error)) return usageError(error);
+    if (!args.help && !args.version && !twoTargets(args, error)) {
+        usageError(error);
+        return 2;
+    }
     if (args.help || args.version) {
         std::fputs(args.help ? kUsage : "busroute-gtfs " BUSROUTE_VERSION "\n", stdout);
         if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;

@@ -4,11 +4,19 @@
 // stations joined by " - ", the outbound lines to one file and the return lines to the other,
 // each line ended by a line feed. The names must already be clean (no hyphen, no control
 // character, no blank at either end, not empty), so that busroute reads back exactly these
-// buses and stations. Both files are written in full to temporary files beside their targets
-// and only then renamed into place; on a failure before the renames no target is touched, and
-// no temporary file is left in any case. networkSize counts what busroute will build from the
-// buses: distinct station names, and distinct directed hops between consecutive stations of
-// each bus's outbound line followed by its return line.
+// buses and stations. A target that is a regular file or does not exist is written in full to
+// a temporary file beside it (one without a name where the file system allows it) and only then
+// put in its place; a symbolic link is followed, so the file it points to is replaced and the
+// link stays. A target that exists and is not a regular file (a terminal, a FIFO, a device) is
+// written through in place and never replaced; a folder is refused before anything is written.
+// On a failure before the files are placed no regular target is touched. No temporary file is
+// left behind, also when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the process while it writes;
+// only SIGKILL in the moment between naming a finished temporary file and renaming it can
+// leave one (target.XXXXXX). namesSameFile tells whether two paths name one file: the same
+// device and inode where both exist, the same resolved folder and name where neither does.
+// networkSize counts what busroute will build from the buses: distinct station names, and
+// distinct directed hops between consecutive stations of each bus's outbound line followed by
+// its return line.
 #pragma once
 
 #include <string>
@@ -18,6 +26,8 @@
 
 bool writeRouteFiles(const std::string& outboundPath, const std::string& returnPath,
                      const std::vector<BusLines>& buses, std::string& error);
+
+bool namesSameFile(const std::string& a, const std::string& b);
 
 struct NetworkSize {
     std::size_t stations;
