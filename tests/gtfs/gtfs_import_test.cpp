@@ -220,8 +220,12 @@ TEST(GtfsImport, HelpAndVersionOnStandardOutput) {
     r = runImport({"--version"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out, "busroute-gtfs " BUSROUTE_VERSION "\n");
-    // Help that cannot be written is a failure.
-    r = runProgram("/bin/sh", {"-c", "exec \"$0\" --help >/dev/full", GTFS_BINARY}, "");
+    // Help that cannot be written is a failure: standard output goes to a node made here with
+    // the numbers of the full device.
+    ScratchDir dir;
+    if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device node without the privilege to make one";
+    r = runProgram("/bin/sh", {"-c", "exec \"$0\" --help >\"$1\"", GTFS_BINARY, dir / "full"}, "");
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: cannot write the output\n");
 }
@@ -763,9 +767,7 @@ const BadRunCase kBadRuns[] = {
     {"TwoPaths", {kFeed, "@/out.txt"}, "expected FEED OUTBOUND_FILE RETURN_FILE, got 2 paths"},
     {"DashIsAPath", {"-", "@/o", "@/r"}, "-: No such file or directory"},
     {"PathsAfterDoubleDash", {"--", "--fast", "@/o", "@/r"}, "--fast: No such file or directory"},
-    {"FeedNeitherFileNorFolder",
-     {"/dev/null", "@/o", "@/r"},
-     "/dev/null: not a zip file or a folder"},
+    {"FeedNeitherFileNorFolder", {"@/fifo", "@/o", "@/r"}, "@/fifo: not a zip file or a folder"},
     {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option --fast"},
     {"RoutesWithoutValue", {kFeed, "@/o", "@/r", "--routes"}, "--routes needs a value"},
     {"EmptyRoutesList",
@@ -804,6 +806,7 @@ class GtfsBadRuns : public testing::TestWithParam<BadRunCase> {};
 TEST_P(GtfsBadRuns, RefusedWithReason) {
     ScratchDir dir;
     writeFile(dir / "plain.txt", "route_id,route_type\n");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     auto place = [&](std::string text) {
         for (std::size_t at; (at = text.find('@')) != std::string::npos;)
             text.replace(at, 1, dir.path);
@@ -816,7 +819,7 @@ TEST_P(GtfsBadRuns, RefusedWithReason) {
     EXPECT_EQ(r.exitStatus, GetParam().status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "busroute-gtfs: " + place(GetParam().message));
-    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"plain.txt"}));
+    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"fifo", "plain.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, GtfsBadRuns, testing::ValuesIn(kBadRuns),
