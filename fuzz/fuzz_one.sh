@@ -4,7 +4,8 @@
 # finds go to WORKDIR/corpus, never into the repository; a failing input is kept in
 # WORKDIR/artifacts. Prints the executions of all workers together.
 # Usage: fuzz_one.sh [--fresh] TARGET BINARY WORKDIR WORKERS SECONDS
-#   TARGET   fuzz_program, fuzz_route_files or fuzz_jrb (picks the seeds, regressions, options)
+#   TARGET   fuzz_program, fuzz_route_files, fuzz_jrb or fuzz_gtfs_feed (picks the seeds,
+#            regressions, options)
 #   WORKERS  fuzzing processes side by side, sharing the corpus
 #   --fresh  start from the seeds alone, dropping what earlier runs found in WORKDIR
 set -euo pipefail
@@ -27,6 +28,11 @@ case "$target" in
     fuzz_jrb)
         corpus=jrb
         options=(-max_len=2048)
+        ;;
+    fuzz_gtfs_feed)
+        corpus=gtfs_feed
+        # Room for the example feed of the tests; every input is imported twice.
+        options=(-max_len=8192 -dict="$here/gtfs.dict")
         ;;
     *) echo "fuzz_one.sh: unknown target $target" >&2; exit 2 ;;
 esac
