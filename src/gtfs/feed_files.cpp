@@ -64,7 +64,7 @@ bool openFile(const FeedFiles& feed, const char* file, OpenFile& open, std::stri
     }
     open.plain = std::fopen(folderPath(feed, file).c_str(), "rb");
     if (!open.plain) {
-        error = errno == ENOENT ? feed.path + " has no " + file
+        error = errno == ENOENT ? feed.folder + " has no " + file
                                 : std::string(file) + ": " + std::strerror(errno);
         return false;
     }

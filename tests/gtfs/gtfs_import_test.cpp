@@ -397,8 +397,9 @@ void writeHundredRoutes(const std::string& folder, std::string (*agencyOf)(int) 
     std::string times = "trip_id,stop_id,stop_sequence\n";
     std::string agencies = "agency_id,agency_name\n";
     for (int i = 0; i <= 100; ++i) {
-        if (agencies.find("\n" + agencyOf(i) + ",") == std::string::npos)
-            agencies += agencyOf(i) + ",Lines " + agencyOf(i) + "\n";
+        const std::string agency = agencyOf(i);
+        if (agencies.find('\n' + agency + ',') == std::string::npos)
+            agencies += agency + ",Lines " + agency + "\n";
         std::string n = std::to_string(i);
         routes += "R" + n + "," + agencyOf(i) + "," + n + "," + (i < 100 ? "3" : "0") + "\n";
         trips += "R" + n + ",t" + n + "\n";
@@ -1010,9 +1011,10 @@ TEST(GtfsImport, DeepParentChainsNameTheirTopStation) {
     ScratchDir feed, out;
     std::string stops = "stop_id,stop_name,parent_station\nP0,Top,\n";
     constexpr int kDepth = 200000;
-    for (int i = 1; i < kDepth; ++i)
-        stops += "P" + std::to_string(i) + ",Platform " + std::to_string(i) + ",P" +
-                 std::to_string(i - 1) + "\n";
+    for (int i = 1; i < kDepth; ++i) {
+        const std::string n = std::to_string(i);
+        stops += 'P' + n + ",Platform " + n + ",P" + std::to_string(i - 1) + '\n';
+    }
     writeSmallFeed(feed.path, "stops.txt", (stops + "Q,Quay,\n").c_str());
     writeFile(feed / "stop_times.txt",
               "trip_id,stop_id,stop_sequence\nt,P" + std::to_string(kDepth - 1) + ",1\nt,Q,2\n");
