@@ -9,8 +9,8 @@
 // Every run must end in one of two ways: refused with one message of one line, or buses that
 // writeRouteFiles then writes, after which the folder of the targets holds the two files and
 // nothing else, with two lines per bus. The zip must give what the folder gives: the same buses,
-// or the same message once the feed's path in it is replaced. Any difference aborts, so that the
-// fuzzer keeps the input; leaks are found by LeakSanitizer.
+// or the same message once the feed's path at its start is replaced. Any difference aborts, so that
+// the fuzzer keeps the input; leaks are found by LeakSanitizer.
 #include <zip.h>
 
 #include <cstddef>
@@ -94,7 +94,7 @@ void writeZip(const fs::path& path, const Files& files) {
 struct Outcome {
     bool imported;
     std::vector<BusLines> buses;
-    std::string error;  // with the feed's path replaced by FEED
+    std::string error;  // with the feed's path at its start replaced by FEED
 };
 
 Outcome import(const std::string& path) {
@@ -106,8 +106,9 @@ Outcome import(const std::string& path) {
     if (outcome.imported) return outcome;
     if (outcome.error.empty()) fail("a refusal without a message");
     if (outcome.error.find('\n') != std::string::npos) fail("a message of more than one line");
-    for (std::size_t at; (at = outcome.error.find(path)) != std::string::npos;)
-        outcome.error.replace(at, path.size(), "FEED");
+    // Only the messages about the feed itself begin with its path; ids that hold it elsewhere
+    // (the fuzzer learns it from the comparisons) stay as they are.
+    if (outcome.error.starts_with(path)) outcome.error.replace(0, path.size(), "FEED");
     return outcome;
 }
 
