@@ -39,7 +39,9 @@ constexpr const char* kFiles[] = {"stops.txt", "routes.txt", "trips.txt", "stop_
     std::abort();
 }
 
-// The run's own folder under the temporary folder, removed when the fuzzer exits.
+// The run's own folder under the temporary folder (TMPDIR), removed when the fuzzer exits
+// through exit(); libFuzzer ends timed runs without it, so fuzz_one.sh points TMPDIR at a
+// folder of its own that it removes.
 const fs::path& workFolder() {
     static const fs::path folder = [] {
         std::string pattern = (fs::temp_directory_path() / "fuzz-gtfs-XXXXXX").string();

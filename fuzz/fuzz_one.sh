@@ -48,6 +48,11 @@ fi
 
 options+=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
           -artifact_prefix="$work/artifacts/")
+# fuzz_gtfs_feed writes its feeds in a folder under TMPDIR, which libFuzzer's way of ending a
+# run leaves behind: it goes in WORKDIR/tmp, removed after the run.
+rm -rf "$work/tmp"
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 status=0
 if [ "$workers" -eq 1 ]; then
     "$binary" "${options[@]}" "$work/corpus" >"$work/fuzz-0.log" 2>&1 || status=$?
@@ -58,6 +63,7 @@ else
         "$work/corpus" >"$work/fuzz.log" 2>&1) || status=$?
 fi
 
+rm -rf "$work/tmp"
 executions=0
 for log in "$work"/fuzz-*.log; do
     n="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
