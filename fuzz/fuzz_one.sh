@@ -4,7 +4,8 @@
 # finds go to WORKDIR/corpus, never into the repository; a failing input is kept in
 # WORKDIR/artifacts. Prints the executions of all workers together.
 # Usage: fuzz_one.sh [--fresh] TARGET BINARY WORKDIR WORKERS SECONDS
-#   TARGET   fuzz_program, fuzz_route_files, fuzz_check or fuzz_jrb (picks the seeds, regressions, options)
+#   TARGET   fuzz_program, fuzz_route_files, fuzz_check, fuzz_jrb or fuzz_gtfs_feed (picks the
+#            seeds, regressions, options)
 #   WORKERS  fuzzing processes side by side, sharing the corpus
 #   --fresh  start from the seeds alone, dropping what earlier runs found in WORKDIR
 set -euo pipefail
@@ -32,6 +33,11 @@ case "$target" in
         corpus=jrb
         options=(-max_len=2048)
         ;;
+    fuzz_gtfs_feed)
+        corpus=gtfs_feed
+        # Room for the example feed of the tests; every input is imported twice.
+        options=(-max_len=8192 -dict="$here/gtfs.dict")
+        ;;
     *) echo "fuzz_one.sh: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -46,6 +52,11 @@ fi
 
 options+=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
           -artifact_prefix="$work/artifacts/")
+# fuzz_gtfs_feed writes its feeds in a folder under TMPDIR, which libFuzzer's way of ending a
+# run leaves behind: it goes in WORKDIR/tmp, removed after the run.
+rm -rf "$work/tmp"
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 status=0
 if [ "$workers" -eq 1 ]; then
     "$binary" "${options[@]}" "$work/corpus" >"$work/fuzz-0.log" 2>&1 || status=$?
@@ -56,6 +67,7 @@ else
         "$work/corpus" >"$work/fuzz.log" 2>&1) || status=$?
 fi
 
+rm -rf "$work/tmp"
 executions=0
 for log in "$work"/fuzz-*.log; do
     n="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"

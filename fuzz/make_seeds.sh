@@ -4,8 +4,9 @@
 # standard input in the target's input format: outbound file, byte 0x1E, return file, byte 0x1E,
 # standard input; those of fuzz_route_files are their route file pairs, and those of fuzz_check
 # the same pairs and a few more behind a byte of options; those of fuzz_jrb are a few operation
-# sequences. The seeds are committed. What a campaign merged into the corpora
-# (the files named by the SHA-1 of their bytes) is kept.
+# sequences; those of fuzz_gtfs_feed the example feed of the gtfs tests and a few small feeds.
+# The seeds are committed. What a campaign merged into the corpora (the files named by the SHA-1
+# of their bytes) is kept.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -121,3 +122,34 @@ fresh "$jrb"
     for b in 0 1 2 3 4 5 6 7 9 250 1 0; do printf "\\000\\$(printf %03o "$b")"; done
     printf '\005\000\000\000\000\000\000\370\177\004\000\004\002\006\003\000\007\017'
 } >"$jrb/double_keys"
+
+# fuzz_gtfs_feed: the example feed of the gtfs tests, a smallest feed, and small feeds that
+# reach the refusals (a loop of parent stations, a stop_sequence twice, a field count that
+# differs), each file ended by the separator.
+out="$root/fuzz/corpus/gtfs_feed"
+fresh "$out"
+feed="$root/tests/gtfs/feed"
+{ for f in stops routes trips stop_times agency; do cat "$feed/$f.txt"; printf '\036'; done; } \
+    >"$out/example"
+gtfs_seed() {  # gtfs_seed NAME STOPS ROUTES TRIPS STOP_TIMES (printf formats)
+    { printf "$2"; printf '\036'; printf "$3"; printf '\036'; printf "$4"; printf '\036'
+      printf "$5"; printf '\036'; } >"$out/$1"
+}
+gtfs_seed smallest 'stop_id,stop_name\nA,Alpha\nB,Beta\n' 'route_id,route_type\nR,3\n' \
+    'route_id,trip_id\nR,t\n' 'trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\n'
+gtfs_seed parents 'stop_id,stop_name,parent_station\nA,Alpha,B\nB,Beta,C\nC,Gamma,\n' \
+    'route_id,route_short_name,route_long_name,route_type\nR,9,9,700\nS,9,Back,3\n' \
+    'route_id,trip_id,direction_id\nR,t,0\nS,u,1\n' \
+    'trip_id,stop_id,stop_sequence\nt,A,1\nt,C,2\nu,C,1\nu,B,2\n'
+# Further stop patterns make further route pairs; a route of one direction returns as its last
+# station alone.
+gtfs_seed patterns 'stop_id,stop_name\nW,West\nM,Mid\nE,East\nF,Far\n' \
+    'route_id,route_type\nR,3\nS,3\n' \
+    'route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,0\nR,d,1\nS,e,\n' \
+    'trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,W,1\nb,M,2\nb,F,3\nc,W,1\nc,E,2\nc,F,3\nd,F,1\nd,M,2\nd,W,3\ne,E,1\ne,M,2\n'
+gtfs_seed loop 'stop_id,stop_name,parent_station\nA,Alpha,B\nB,Beta,A\n' \
+    'route_id,route_type\nR,3\n' 'route_id,trip_id\nR,t\n' \
+    'trip_id,stop_id,stop_sequence\nt,A,1\nt,B,1\n'
+gtfs_seed quoted '\xef\xbb\xbf"stop_id","stop_name"\r\n"A","Al-""pha"""\r\n"B","Be\nta"\r\n' \
+    'route_id,route_type,route_short_name\r\nR,3,\xff\r\n' 'route_id,trip_id,x\nR,t\n' \
+    'trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\n'

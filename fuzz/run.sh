@@ -5,8 +5,9 @@
 # fuzz/corpus are never written). Fails on any crash, leak, timeout or out-of-memory; a failing
 # input is kept in build/fuzz/work/TARGET/artifacts. Prints the executions of each target.
 # Usage: fuzz/run.sh [-j WORKERS] SECONDS [TARGET...]
-#   TARGET: fuzz_program, fuzz_route_files, fuzz_check, fuzz_jrb; default all four. WORKERS:
-#   processes per target (default 1), so the run takes WORKERS times the number of targets cores.
+#   TARGET: fuzz_program, fuzz_route_files, fuzz_check, fuzz_jrb, fuzz_gtfs_feed; default all
+#   five. WORKERS: processes per target (default 1), so the run takes WORKERS times the number of
+#   targets cores.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 usage() { echo "usage: fuzz/run.sh [-j WORKERS] SECONDS [TARGET...]" >&2; exit 2; }
@@ -20,7 +21,7 @@ fi
 [[ "$workers" =~ ^[1-9][0-9]*$ ]] || usage
 seconds="$1"
 shift
-if [ $# -ge 1 ]; then targets=("$@"); else targets=(fuzz_program fuzz_route_files fuzz_check fuzz_jrb); fi
+if [ $# -ge 1 ]; then targets=("$@"); else targets=(fuzz_program fuzz_route_files fuzz_check fuzz_jrb fuzz_gtfs_feed); fi
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz/run.sh: clang++ not found: install the Debian packages clang and" \

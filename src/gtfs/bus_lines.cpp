@@ -115,11 +115,7 @@ Stations nameStations(const Feed& feed) {
         own[s] = cleanName(stop.name);
         if (own[s].empty()) own[s] = cleanName(stop.id);
         if (own[s].empty()) own[s] = "Unnamed stop";
-        // A chain of parents longer than the stops are many is a loop; it ends where it is.
-        std::size_t top = s;
-        for (std::size_t steps = 0; feed.stops[top].parent >= 0 && steps < n; ++steps)
-            top = static_cast<std::size_t>(feed.stops[top].parent);
-        stations.namedBy[s] = static_cast<int>(top);
+        stations.namedBy[s] = stop.station;
     }
     std::unordered_map<std::string_view, int> byName;
     for (std::size_t s = 0; s < n; ++s)
@@ -373,8 +369,9 @@ PairPlan planPairs(const std::vector<BusLine>& lines, const Line& outbound, cons
 }
 
 // ---- Buses ---------------------------------------------------------------------------------
+// A short name that says what the long name says is written once.
 std::string joinNames(const std::string& a, const std::string& b) {
-    if (a.empty()) return b;
+    if (a.empty() || a == b) return b;
     if (b.empty()) return a;
     return a + " " + b;
 }
@@ -412,11 +409,13 @@ int directionsOf(const Feed& feed, const std::vector<int>& trips) {
 // The selected routes grouped into buses, in routes.txt order of each bus's first route.
 std::vector<std::vector<int>> groupRoutes(const Feed& feed,
                                           const std::vector<std::vector<int>>& tripsOf) {
-    std::map<std::pair<std::string, std::string>, std::vector<int>> byName;
+    // Only routes of one agency and one route_type are halves of one line: a bus and a
+    // trolleybus that share a short name are two lines.
+    std::map<std::tuple<std::string, int, std::string>, std::vector<int>> byName;
     for (std::size_t r = 0; r < feed.routes.size(); ++r) {
         const Route& route = feed.routes[r];
         if (route.selected && !route.shortName.empty())
-            byName[{route.agency, route.shortName}].push_back(static_cast<int>(r));
+            byName[{route.agency, route.type, route.shortName}].push_back(static_cast<int>(r));
     }
     std::vector<int> busOf(feed.routes.size(), -1);
     std::vector<std::vector<int>> buses;
@@ -425,7 +424,7 @@ std::vector<std::vector<int>> groupRoutes(const Feed& feed,
         if (!route.selected || busOf[r] >= 0) continue;
         std::vector<int> group{static_cast<int>(r)};
         if (!route.shortName.empty()) {
-            const auto& same = byName[{route.agency, route.shortName}];
+            const auto& same = byName[{route.agency, route.type, route.shortName}];
             bool oneWayEach = std::all_of(same.begin(), same.end(), [&](int s) {
                 int kinds = directionsOf(feed, tripsOf[static_cast<std::size_t>(s)]);
                 return (kinds & (kinds - 1)) == 0;  // at most one bit

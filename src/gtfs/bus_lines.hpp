@@ -8,10 +8,11 @@
 // stop within the radius of the point (near), then the busiest routes (the most trips), and
 // drops the stop times of the routes it leaves out. makeBusLines then makes one bus per selected
 // route that has a usable trip, in routes.txt order, merging the routes that publish the two
-// directions of one line apart: same agency and route_short_name, each route with trips of one
-// direction or none; or, without short names, two such routes whose most common lines swap
-// their end stations or whose long names are "A - B" and "B - A", and that share a hop run
-// each way. The first route pair is the most common stop pattern of direction 0 and that of
+// directions of one line apart, always of one agency and route_type: the same route_short_name,
+// each route with trips of one direction or none; or, without short names, two such routes
+// whose most common lines swap their end stations or whose long names are "A - B" and "B - A",
+// and that share a hop run each way. A bus whose short and long names are one text is named by
+// it once. The first route pair is the most common stop pattern of direction 0 and that of
 // direction 1 (ties to the earliest trip in trips.txt order); without direction_id the most
 // common pattern goes out and the return line is the most common pattern that starts where the
 // outbound ends, or nearest to it. Unless mainPatterns, further patterns follow, each adding the
@@ -42,6 +43,8 @@ struct ImportOptions {
     int busiest = 0;            // keep the routes with the most trips, this many; 0: all
     bool nearGiven = false;     // keep the routes serving a stop within radiusKm of the point
     double nearLat = 0, nearLon = 0, radiusKm = 0;
+    bool feedFolderGiven = false;
+    std::string feedFolder;  // the folder of the feed's files, in a zip or below a folder feed
 };
 
 // One route pair: the outbound line has at least two stations; the return line has one station

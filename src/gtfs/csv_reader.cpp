@@ -3,9 +3,9 @@
 
 #include <csv.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "gtfs/out_of_memory.hpp"
 
 namespace {
 
@@ -21,6 +21,7 @@ struct Reader {
     CsvRow row;
     long line = 1;  // the line the parser has reached
     bool stopped = false;
+    long tooLargeLine = 0;  // the line of the row with a field larger than kMaxFieldSize, or 0
 };
 
 // RFC 4180 keeps blanks as part of a field, so no byte counts as space to libcsv.
@@ -32,6 +33,11 @@ void takeField(void* data, std::size_t size, void* context) {
     auto& r = *static_cast<Reader*>(context);
     if (r.stopped) return;
     if (r.spans.empty()) r.row.line = r.line;
+    if (size > kMaxFieldSize) {
+        r.tooLargeLine = r.row.line;
+        r.stopped = true;
+        return;
+    }
     const char* text = static_cast<const char*>(data);
     r.spans.emplace_back(r.bytes.size(), size);
     if (size == 0) return;
@@ -58,11 +64,6 @@ void takeRowEnd(int terminator, void* context) {
     if (terminator == '\n') ++r.line;
 }
 
-void outOfMemory() {
-    std::fputs("Out of memory\n", stderr);
-    std::exit(1);
-}
-
 // The line on which the row being parsed began.
 long currentRowLine(const Reader& r) {
     return r.spans.empty() ? r.line : r.row.line;
@@ -72,8 +73,16 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // Parses size bytes; false, with result set, when the text is malformed.
 bool parse(csv_parser& parser, const char* text, std::size_t size, Reader& r, CsvResult& result) {
-    if (csv_parse(&parser, text, size, takeField, takeRowEnd, &r) == size) return true;
-    if (csv_error(&parser) == CSV_ENOMEM) outOfMemory();
+    if (csv_parse(&parser, text, size, takeField, takeRowEnd, &r) == size) {
+        // The library holds the field it is reading in a buffer of its own; one that has grown
+        // past the limit is refused before it grows further.
+        if (!r.stopped && parser.entry_pos > kMaxFieldSize) {
+            r.tooLargeLine = currentRowLine(r);
+            r.stopped = true;
+        }
+        return true;
+    }
+    if (csv_error(&parser) == CSV_ENOMEM) exitOutOfMemory();
     result = {CsvStatus::Malformed, currentRowLine(r)};
     return false;
 }
@@ -82,7 +91,7 @@ bool parse(csv_parser& parser, const char* text, std::size_t size, Reader& r, Cs
 
 CsvResult readCsv(ByteSource source, CsvRowFn onRow, void* context) {
     csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) outOfMemory();
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) exitOutOfMemory();
     csv_set_space_func(&parser, noSpace);
     Reader r{onRow, context, {}, {}, {}};
     std::vector<char> block(kBlockSize);
@@ -97,7 +106,7 @@ CsvResult readCsv(ByteSource source, CsvRowFn onRow, void* context) {
         if (n == 0) {
             if (bomSeen < kBom.size() && !parse(parser, kBom.data(), bomSeen, r, result)) break;
             if (csv_fini(&parser, takeField, takeRowEnd, &r) != 0) {
-                if (csv_error(&parser) == CSV_ENOMEM) outOfMemory();
+                if (csv_error(&parser) == CSV_ENOMEM) exitOutOfMemory();
                 result = {CsvStatus::Malformed, currentRowLine(r)};
             }
             break;
@@ -119,7 +128,11 @@ CsvResult readCsv(ByteSource source, CsvRowFn onRow, void* context) {
         if (r.stopped) break;
     }
     // A stop by the callback came first in the text, so it outranks what was found after it.
-    if (r.stopped) result = {CsvStatus::Stopped, 0};
+    if (r.tooLargeLine > 0) {
+        result = {CsvStatus::FieldTooLarge, r.tooLargeLine};
+    } else if (r.stopped) {
+        result = {CsvStatus::Stopped, 0};
+    }
     csv_free(&parser);
     return result;
 }

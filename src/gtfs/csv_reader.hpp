@@ -6,7 +6,8 @@
 // field; a UTF-8 byte-order mark before the first row is dropped; lines with nothing on them give
 // no row. A row's fields are valid only during its callback. The text is checked strictly: a
 // quote inside an unquoted field, anything but a comma or a line end after a closing quote, and
-// a quote left open at the end make the text malformed, and reading stops there.
+// a quote left open at the end make the text malformed, and reading stops there. A field larger
+// than kMaxFieldSize stops the reading too, before the library has buffered much more of it.
 #pragma once
 
 #include <cstddef>
@@ -20,28 +21,32 @@ struct ByteSource {
     long (*read)(void* context, char* buffer, std::size_t size);
 };
 
+// 1 MiB: far more than any name or id, far less than the memory a field could otherwise take.
+constexpr std::size_t kMaxFieldSize = std::size_t{1} << 20;
+
 struct CsvRow {
     long line;                             // the line (from 1) on which the row begins
     std::vector<std::string_view> fields;  // at least one
 };
 
 enum class CsvStatus {
-    Ok,         // every row was read and taken
-    Stopped,    // the row callback returned false
-    Malformed,  // the text breaks the CSV rules at the row beginning on errorLine
-    ReadError,  // the source failed
+    Ok,             // every row was read and taken
+    Stopped,        // the row callback returned false
+    Malformed,      // the text breaks the CSV rules at the row beginning on errorLine
+    FieldTooLarge,  // a field of the row beginning on errorLine is larger than kMaxFieldSize
+    ReadError,      // the source failed
 };
 
 struct CsvResult {
     CsvStatus status;
-    long errorLine;  // for Malformed
+    long errorLine;  // for Malformed and FieldTooLarge
 };
 
 // Called once per row; returning false stops the reading.
 using CsvRowFn = bool (*)(void* context, const CsvRow& row);
 
 // Reads the whole text of source, row by row. Cannot fail except as the result says; out of
-// memory in the CSV library ends the program.
+// memory in the CSV library ends the program with "busroute-gtfs: Out of memory".
 CsvResult readCsv(ByteSource source, CsvRowFn onRow, void* context);
 
 // The same with any callable taking a const CsvRow& and returning bool.

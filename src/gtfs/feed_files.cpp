@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <unordered_set>
+
+#include "gtfs/station_names.hpp"
 
 namespace {
 
@@ -23,7 +27,11 @@ long readPlainFile(void* file, char* buffer, std::size_t size) {
 }
 
 std::string folderPath(const FeedFiles& feed, const char* file) {
-    return feed.path + "/" + file;
+    return feed.folder + "/" + file;
+}
+
+std::string zipName(const FeedFiles& feed, const char* file) {
+    return feed.folder + file;
 }
 
 // An open feed file: exactly one of the two handles is set.
@@ -42,7 +50,7 @@ struct OpenFile {
 
 bool openFile(const FeedFiles& feed, const char* file, OpenFile& open, std::string& error) {
     if (feed.archive) {
-        zip_int64_t index = zip_name_locate(feed.archive, file, ZIP_FL_NODIR);
+        zip_int64_t index = zip_name_locate(feed.archive, zipName(feed, file).c_str(), 0);
         if (index < 0) {
             error = feed.path + " has no " + file;
             return false;
@@ -56,7 +64,7 @@ bool openFile(const FeedFiles& feed, const char* file, OpenFile& open, std::stri
     }
     open.plain = std::fopen(folderPath(feed, file).c_str(), "rb");
     if (!open.plain) {
-        error = errno == ENOENT ? feed.path + " has no " + file
+        error = errno == ENOENT ? feed.folder + " has no " + file
                                 : std::string(file) + ": " + std::strerror(errno);
         return false;
     }
@@ -76,20 +84,41 @@ struct TableReader {
 
     bool takeHeader(const CsvRow& row) {
         fieldCount = row.fields.size();
+        // A name given twice leaves unclear which column is meant. Empty names (from commas at
+        // the end of the header) name nothing.
+        std::unordered_set<std::string_view> names;
+        for (std::string_view name : row.fields) {
+            if (!name.empty() && !names.insert(name).second) {
+                error = std::string(file) + " has the column " + quotedText(name) + " twice";
+                return false;
+            }
+        }
         positions.assign(columns.size(), -1);
         for (std::size_t c = 0; c < columns.size(); ++c) {
+            std::string_view nearly;
             for (std::size_t f = 0; f < row.fields.size(); ++f) {
-                if (row.fields[f] == columns[c].name) {
-                    positions[c] = static_cast<int>(f);
-                    break;
-                }
+                if (row.fields[f] == columns[c].name) positions[c] = static_cast<int>(f);
+                if (withoutBlanks(row.fields[f]) == columns[c].name) nearly = row.fields[f];
             }
-            if (positions[c] < 0 && columns[c].required) {
+            if (positions[c] >= 0) continue;
+            // A name with blanks around it is another name, which is easy to miss.
+            if (!nearly.empty()) {
+                error = std::string(file) + " has no column " + columns[c].name + ", but has " +
+                        quotedText(nearly) + ": blanks are part of a column name";
+                return false;
+            }
+            if (columns[c].required) {
                 error = std::string(file) + " has no column " + columns[c].name;
                 return false;
             }
         }
         return true;
+    }
+
+    static std::string_view withoutBlanks(std::string_view name) {
+        std::size_t begin = name.find_first_not_of(" \t");
+        if (begin == std::string_view::npos) return {};
+        return name.substr(begin, name.find_last_not_of(" \t") - begin + 1);
     }
 
     bool operator()(const CsvRow& row) {
@@ -104,32 +133,103 @@ struct TableReader {
     }
 };
 
+// A folder name as --feed-folder takes it: "", "." and "./" are the top, a final "/" is dropped.
+std::string plainFolder(std::string_view name) {
+    while (name.starts_with("./"))
+        name.remove_prefix(2);
+    while (name.ends_with('/'))
+        name.remove_suffix(1);
+    return name == "." ? std::string() : std::string(name);
+}
+
+std::string shownFolder(const std::string& folder) {
+    return quotedText(folder.empty() ? std::string(".") : folder);
+}
+
+// Whether the file begins with the signature of a zip's first record (a file or, for an empty
+// archive, the end of the central directory).
+bool startsAsZip(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    char head[4] = {};
+    bool zipped =
+        std::fread(head, 1, sizeof head, in) == sizeof head &&
+        (std::memcmp(head, "PK\x03\x04", 4) == 0 || std::memcmp(head, "PK\x05\x06", 4) == 0);
+    std::fclose(in);
+    return zipped;
+}
+
+// Finds the one archive folder that holds the feed's files, or takes the one named.
+bool chooseZipFolder(FeedFiles& feed, const std::string* named, std::string& error) {
+    static const char* const kFeedFiles[] = {"stops.txt", "routes.txt", "trips.txt",
+                                             "stop_times.txt"};
+    std::map<std::string, int> folders;  // archive folder -> how many feed files it holds
+    zip_int64_t entries = zip_get_num_entries(feed.archive, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* entry = zip_get_name(feed.archive, static_cast<zip_uint64_t>(i), 0);
+        if (!entry) continue;
+        std::string_view name = entry;
+        std::size_t slash = name.rfind('/');
+        std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+        for (const char* file : kFeedFiles)
+            if (base == file) ++folders[std::string(name.substr(0, name.size() - base.size()))];
+    }
+    std::string list;
+    for (const auto& [folder, files] : folders)
+        list += (list.empty() ? "" : ", ") + shownFolder(plainFolder(folder));
+    if (named) {
+        std::string wanted = plainFolder(*named);
+        feed.folder = wanted.empty() ? wanted : wanted + "/";
+        if (folders.contains(feed.folder)) return true;
+        error = "--feed-folder: " + feed.path + " has no feed files in the folder " +
+                shownFolder(wanted) + (list.empty() ? "" : " (they are in " + list + ")");
+        return false;
+    }
+    if (folders.size() <= 1) {
+        feed.folder = folders.empty() ? std::string() : folders.begin()->first;
+        return true;
+    }
+    error = feed.path + " holds feed files in " + std::to_string(folders.size()) + " folders (" +
+            list + "); name the one to import with --feed-folder NAME";
+    return false;
+}
+
 }  // namespace
 
-bool openFeed(const std::string& path, FeedFiles& feed, std::string& error) {
+bool openFeed(const std::string& path, const std::string* folder, FeedFiles& feed,
+              std::string& error) {
     feed.path = path;
     feed.archive = nullptr;
+    feed.folder = path;
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    if (S_ISDIR(info.st_mode)) return true;
+    if (S_ISDIR(info.st_mode)) {
+        if (folder && !plainFolder(*folder).empty())
+            feed.folder = path + "/" + plainFolder(*folder);
+        return true;
+    }
     if (!S_ISREG(info.st_mode)) {
         error = path + ": not a zip file or a folder";
         return false;
     }
     int code = 0;
     feed.archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (feed.archive) return true;
-    if (code == ZIP_ER_NOZIP) {
-        error = path + ": not a zip file or a folder";
+    if (!feed.archive) {
+        if (code == ZIP_ER_NOZIP && !startsAsZip(path)) {
+            error = path + ": not a zip file or a folder";
+            return false;
+        }
+        zip_error_t zipError;
+        zip_error_init_with_code(&zipError, code);
+        error = path + ": damaged zip: " + zip_error_strerror(&zipError);
+        zip_error_fini(&zipError);
         return false;
     }
-    zip_error_t zipError;
-    zip_error_init_with_code(&zipError, code);
-    error = path + ": " + zip_error_strerror(&zipError);
-    zip_error_fini(&zipError);
+    if (chooseZipFolder(feed, folder, error)) return true;
+    closeFeed(feed);
     return false;
 }
 
@@ -139,7 +239,7 @@ void closeFeed(FeedFiles& feed) {
 }
 
 bool hasFile(const FeedFiles& feed, const char* file) {
-    if (feed.archive) return zip_name_locate(feed.archive, file, ZIP_FL_NODIR) >= 0;
+    if (feed.archive) return zip_name_locate(feed.archive, zipName(feed, file).c_str(), 0) >= 0;
     struct stat info;
     return stat(folderPath(feed, file).c_str(), &info) == 0;
 }
@@ -154,6 +254,10 @@ bool readTable(const FeedFiles& feed, const char* file, const std::vector<Column
         case CsvStatus::Ok:
             break;
         case CsvStatus::Stopped:
+            return false;
+        case CsvStatus::FieldTooLarge:
+            error = std::string(file) + " line " + std::to_string(result.errorLine) +
+                    ": a field is larger than 1 MiB";
             return false;
         case CsvStatus::Malformed:
             error = std::string(file) + " line " + std::to_string(result.errorLine) +

@@ -1,10 +1,16 @@
 // feed_files: the files of a feed, taken from a zip or a folder, read as tables of named columns.
 //
-// Contract: openFeed opens FEED, a zip file or a folder that holds the feed's .txt files; in a
-// zip a file is found by its name in any folder of the archive. readTable reads one file as a
+// Contract: openFeed opens FEED, a zip file or a folder that holds the feed's .txt files. In a
+// zip the files may sit in any one folder of the archive; a zip whose feed files (stops.txt,
+// routes.txt, trips.txt, stop_times.txt) lie in more than one folder is refused with the
+// folders named, unless a folder is named, which is then the only one read (for a folder feed,
+// the named folder below it). A file that starts as a zip and cannot be opened is a damaged
+// zip. readTable reads one file as a
 // CSV table whose first row names the columns (in any order; unknown ones are ignored) and hands
 // each later row to the callback, which reads fields by the position of their name in the
-// column list it asked for; a column that is not there reads as empty. Every failure comes back
+// column list it asked for; a column that is not there reads as empty. A column name that
+// appears twice, and an asked column that is missing but present with blanks around it, are
+// errors, as is a field larger than 1 MiB. Every failure comes back
 // as false with a message for people that names the file and, where there is one, the line:
 // a missing file or required column, a malformed CSV row, a row whose field count differs from
 // the header's, a read error, or whatever the callback reports. closeFeed releases the feed;
@@ -22,10 +28,13 @@ struct zip;
 struct FeedFiles {
     std::string path;        // as given
     zip* archive = nullptr;  // the open zip, or null for a folder
+    std::string folder;      // zip: the archive folder read, "" or ending in "/"; else the folder
 };
 
-// Opens the zip or folder at path. On failure, false and a message in error.
-bool openFeed(const std::string& path, FeedFiles& feed, std::string& error);
+// Opens the zip or folder at path, reading the files of folder when it is not null ("." or ""
+// for the top of a zip). On failure, false and a message in error.
+bool openFeed(const std::string& path, const std::string* folder, FeedFiles& feed,
+              std::string& error);
 void closeFeed(FeedFiles& feed);
 
 // Whether the feed holds the file (for optional files).

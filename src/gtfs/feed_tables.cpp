@@ -1,6 +1,7 @@
 // feed_tables: one table reader per file, with the checks that file needs.
 #include "gtfs/feed_tables.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "gtfs/station_names.hpp"
@@ -41,6 +42,61 @@ std::string undefined(const char* file, const TableRow& row, const char* column,
     return at(file, row) + column + " " + quotedText(id) + " is not defined in " + definer;
 }
 
+// Sets each stop's topmost parent station. A walk up the parents ends at a stop whose station
+// is known already, so every stop is walked over once and deep chains cost linear time; a walk
+// that comes back to a stop it passed is a loop.
+bool findStations(Feed& feed, const std::vector<std::pair<std::string, long>>& parents,
+                  std::string& error) {
+    enum : char { Unseen, OnWalk, Known };
+    std::vector<char> state(feed.stops.size(), Unseen);
+    std::vector<int> walk;
+    for (std::size_t s = 0; s < feed.stops.size(); ++s) {
+        walk.clear();
+        int at = static_cast<int>(s);
+        while (at >= 0 && state[static_cast<std::size_t>(at)] == Unseen) {
+            state[static_cast<std::size_t>(at)] = OnWalk;
+            walk.push_back(at);
+            at = feed.stops[static_cast<std::size_t>(at)].parent;
+        }
+        if (at >= 0 && state[static_cast<std::size_t>(at)] == OnWalk) {
+            auto loopStart = static_cast<std::size_t>(at);
+            std::size_t length = walk.end() - std::find(walk.begin(), walk.end(), at);
+            error = "stops.txt line " + std::to_string(parents[loopStart].second) +
+                    ": parent_station " + quotedText(parents[loopStart].first) +
+                    " leads back to stop " + quotedText(feed.stops[loopStart].id) + " (a loop of " +
+                    std::to_string(length) + " parent stations)";
+            return false;
+        }
+        int top = at >= 0 ? feed.stops[static_cast<std::size_t>(at)].station : walk.back();
+        for (int w : walk) {
+            feed.stops[static_cast<std::size_t>(w)].station = top;
+            state[static_cast<std::size_t>(w)] = Known;
+        }
+    }
+    return true;
+}
+
+// Sorts the stop times by trip and stop_sequence; false when a trip has a stop_sequence twice,
+// which leaves the order of its stops unknown.
+bool sortStopTimes(Feed& feed, std::string& error) {
+    auto& times = feed.stopTimes;
+    auto before = [](const StopTime& a, const StopTime& b) {
+        return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
+    };
+    if (!std::is_sorted(times.begin(), times.end(), before))
+        std::stable_sort(times.begin(), times.end(), before);
+    auto twice = std::adjacent_find(times.begin(), times.end(), [](const auto& a, const auto& b) {
+        return a.trip == b.trip && a.sequence == b.sequence;
+    });
+    if (twice == times.end()) return true;
+    std::string tripId;
+    for (const auto& [id, index] : feed.tripIndex)
+        if (index == twice->trip) tripId = id;
+    error = "stop_times.txt: trip_id " + quotedText(tripId) + " has stop_sequence " +
+            std::to_string(twice->sequence) + " on two rows";
+    return false;
+}
+
 }  // namespace
 
 bool loadStops(const FeedFiles& files, Feed& feed, std::string& error) {
@@ -54,7 +110,7 @@ bool loadStops(const FeedFiles& files, Feed& feed, std::string& error) {
     auto take = [&](const TableRow& row, std::string& e) {
         int next = static_cast<int>(feed.stops.size());
         if (!defineId(feed.stopIndex, row[Id], next, "stops.txt", "stop_id", row, e)) return false;
-        Stop stop{std::string(row[Id]), std::string(row[Name]), -1, false, 0, 0};
+        Stop stop{std::string(row[Id]), std::string(row[Name]), -1, next, false, 0, 0};
         stop.located = parseDouble(row[Lat], stop.lat) && parseDouble(row[Lon], stop.lon);
         feed.stops.push_back(std::move(stop));
         parents.emplace_back(std::string(row[Parent]), row.line);
@@ -72,11 +128,12 @@ bool loadStops(const FeedFiles& files, Feed& feed, std::string& error) {
             return false;
         }
     }
-    return true;
+    return findStations(feed, parents, error);
 }
 
 bool loadAgencies(const FeedFiles& files, Feed& feed, std::string& error) {
-    if (!hasFile(files, "agency.txt")) return true;
+    feed.agencyFile = hasFile(files, "agency.txt");
+    if (!feed.agencyFile) return true;
     const std::vector<ColumnSpec> columns = {{"agency_id", false}};
     auto take = [&](const TableRow& row, std::string&) {
         feed.agencies.emplace_back(row[0]);
@@ -105,6 +162,11 @@ bool loadRoutes(const FeedFiles& files, Feed& feed, std::string& error) {
         if (!defineId(feed.routeIndex, row[Id], next, "routes.txt", "route_id", row, e))
             return false;
         std::string agency(row[Agency]);
+        if (!agency.empty() && feed.agencyFile &&
+            std::find(feed.agencies.begin(), feed.agencies.end(), agency) == feed.agencies.end()) {
+            e = undefined("routes.txt", row, "agency_id", agency, "agency.txt");
+            return false;
+        }
         if (agency.empty()) agency = onlyAgency;
         feed.routes.push_back({std::string(row[Id]), std::move(agency), std::string(row[Short]),
                                std::string(row[Long]), type, row.line, false});
@@ -175,5 +237,5 @@ bool loadStopTimes(const FeedFiles& files, Feed& feed, std::string& error) {
             feed.stopTimes.push_back({lastTrip, sequence, stop});
         return true;
     };
-    return readTable(files, "stop_times.txt", columns, take, error);
+    return readTable(files, "stop_times.txt", columns, take, error) && sortStopTimes(feed, error);
 }

@@ -3,8 +3,10 @@
 //
 // Contract: each load function reads one file of an open feed into the Feed, in file order, and
 // checks what it needs: the required columns, the numbers it reads (route_type, direction_id 0
-// or 1 or empty, stop_sequence a whole number >= 0), ids defined once, and every reference to
-// a stop, route or trip that some file defines. Load in the order of the declarations below;
+// or 1 or empty, stop_sequence a whole number >= 0), ids defined once, every reference to a
+// stop, route, trip or (when agency.txt is there) agency that some file defines, parent
+// stations that lead to a top one without a loop, and no stop_sequence twice in a trip of the
+// selected routes. Load in the order of the declarations below;
 // loadStopTimes keeps only the rows of trips whose route is marked selected, so mark the routes
 // first. Every failure comes back as false with a message that names the file, the line and the
 // id. A Feed owns everything it holds.
@@ -28,6 +30,7 @@ struct Stop {
     std::string id;
     std::string name;  // stop_name as written
     int parent;        // index of the parent station, or -1
+    int station;       // index of the topmost parent station, or its own
     bool located;      // stop_lat and stop_lon were given
     double lat, lon;   // degrees, when located
 };
@@ -60,7 +63,8 @@ struct Feed {
     IdIndex routeIndex;
     std::vector<Trip> trips;
     IdIndex tripIndex;
-    std::vector<StopTime> stopTimes;  // of the selected routes' trips, in file order
+    bool agencyFile = false;          // agency.txt is there
+    std::vector<StopTime> stopTimes;  // of the selected routes' trips, by trip and stop_sequence
     long stopTimeRows = 0;            // every data row of stop_times.txt
 };
 

@@ -33,6 +33,9 @@ const char kUsage[] =
     "                   only the routes that serve a stop within KM km of the point\n"
     "  --main-patterns  one route pair per bus: its most common pattern each way\n"
     "  --positions FILE also write NAME<TAB>LATITUDE<TAB>LONGITUDE for every station\n"
+    "  --feed-folder NAME\n"
+    "                   the folder of the zip (or of the folder FEED) that holds the\n"
+    "                   feed's files, when it holds more than one feed\n"
     "  -h, --help       show this help and exit\n"
     "  --version        print the name and version and exit\n";
 
@@ -138,9 +141,11 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             args.options.mainPatterns = true;
             continue;
         }
-        // --routes and --agency take a value, as the next argument or after "=".
+        // --routes, --agency, --feed-folder and the place options take a value, as the next
+        // argument or after "=".
         std::string_view name = arg.substr(0, arg.find('='));
-        if (name != "--routes" && name != "--agency" && !isPlaceOption(name)) {
+        if (name != "--routes" && name != "--agency" && name != "--feed-folder" &&
+            !isPlaceOption(name)) {
             error = "unknown option " + std::string(arg);
             return false;
         }
@@ -154,11 +159,16 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
             return false;
         }
         if (name == "--routes") {
-            args.options.routes = splitList(value);
-            if (args.options.routes.empty()) {
+            // Lists given in several --routes options are one list.
+            std::vector<std::string> listed = splitList(value);
+            if (listed.empty()) {
                 error = "--routes needs at least one route_short_name or route_id";
                 return false;
             }
+            args.options.routes.insert(args.options.routes.end(), listed.begin(), listed.end());
+        } else if (name == "--feed-folder") {
+            args.options.feedFolderGiven = true;
+            args.options.feedFolder = std::string(value);
         } else if (name == "--agency") {
             args.options.agencyGiven = true;
             args.options.agency = std::string(value);
@@ -177,16 +187,27 @@ bool parseArguments(int argc, char** argv, Arguments& args, std::string& error) 
                 std::to_string(args.paths.size()) + " path" + (args.paths.size() == 1 ? "" : "s");
         return false;
     }
-    if (args.paths[1] == args.paths[2]) {
-        error = "OUTBOUND_FILE and RETURN_FILE must be two different files";
-        return false;
-    }
-    if (args.positionsGiven &&
-        (args.positions == args.paths[1] || args.positions == args.paths[2])) {
-        error = "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE";
-        return false;
-    }
     return true;
+}
+
+// Two spellings of one file (out.txt and ./out.txt, a link and the file it names) are one
+// target, which would end up holding only the lines written to it last.
+bool oneFile(const std::string& a, const std::string& b, const char* problem, std::string& error) {
+    if (a != b && !namesSameFile(a, b)) return false;
+    error = problem;
+    if (a != b) error += ": " + quotedText(a) + " and " + quotedText(b) + " name the same file";
+    return true;
+}
+
+bool distinctTargets(const Arguments& args, std::string& error) {
+    const std::string& outbound = args.paths[1];
+    const std::string& back = args.paths[2];
+    if (oneFile(outbound, back, "OUTBOUND_FILE and RETURN_FILE must be two different files", error))
+        return false;
+    if (!args.positionsGiven) return true;
+    const char* problem = "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE";
+    return !oneFile(args.positions, outbound, problem, error) &&
+           !oneFile(args.positions, back, problem, error);
 }
 
 std::string plural(std::size_t n, const char* word, const char* words) {
@@ -249,7 +270,8 @@ bool importFeed(const std::string& path, const ImportOptions& options, Feed& fee
                 std::vector<BusLines>& buses, ImportSummary& summary,
                 std::unordered_map<std::string, StationPlace>& places, std::string& error) {
     FeedFiles files;
-    if (!openFeed(path, files, error)) return false;
+    if (!openFeed(path, options.feedFolderGiven ? &options.feedFolder : nullptr, files, error))
+        return false;
     // Routes are selected before the stop times are read, which keep only the selected trips.
     bool loaded = loadStops(files, feed, error) && loadAgencies(files, feed, error) &&
                   loadRoutes(files, feed, error) && selectRoutes(feed, options, summary, error) &&
@@ -264,6 +286,10 @@ int runGtfsImport(int argc, char** argv) {
     Arguments args;
     std::string error;
     if (!parseArguments(argc, argv, args, error)) return usageError(error);
+    if (!args.help && !args.version && !distinctTargets(args, error)) {
+        usageError(error);
+        return 2;
+    }
     if (args.help || args.version) {
         std::fputs(args.help ? kUsage : "busroute-gtfs " BUSROUTE_VERSION "\n", stdout);
         if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;

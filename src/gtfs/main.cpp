@@ -1,21 +1,11 @@
 // busroute-gtfs: turns a GTFS feed into the two route files that busroute reads.
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "gtfs/gtfs_program.hpp"
-
-namespace {
-
-// Out of memory has no sensible recovery here, so operator new never throws.
-void outOfMemory() {
-    std::fputs("Out of memory\n", stderr);
-    std::exit(1);
-}
-
-}  // namespace
+#include "gtfs/out_of_memory.hpp"
 
 int main(int argc, char** argv) {
-    std::set_new_handler(outOfMemory);
+    // Out of memory has no sensible recovery here, so operator new never throws.
+    std::set_new_handler(exitOutOfMemory);
     return runGtfsImport(argc, argv);
 }

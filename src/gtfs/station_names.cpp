@@ -1,21 +1,24 @@
-// station_names: byte-wise cleaning of names, aware of UTF-8's encoding of C1 controls.
+// station_names: names read as UTF-8 with utf8proc, one code point or one invalid byte a step.
 #include "gtfs/station_names.hpp"
+
+#include <utf8proc.h>
 
 #include <cstdio>
 
 namespace {
 
 constexpr std::string_view kEnDash = "\xE2\x80\x93";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-bool isC0Control(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
+bool isControl(utf8proc_int32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-// U+0080-U+009F is encoded as C2 80 - C2 9F.
-bool isC1ControlAt(std::string_view name, std::size_t i) {
-    return static_cast<unsigned char>(name[i]) == 0xC2 && i + 1 < name.size() &&
-           static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-           static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+// The size of the valid UTF-8 character at the start of text, or 0 for an invalid byte there.
+std::size_t characterAt(std::string_view text, utf8proc_int32_t& code) {
+    utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                          static_cast<utf8proc_ssize_t>(text.size()), &code);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 }  // namespace
@@ -23,18 +26,22 @@ bool isC1ControlAt(std::string_view name, std::size_t i) {
 std::string cleanName(std::string_view name) {
     std::string clean;
     clean.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        auto c = static_cast<unsigned char>(name[i]);
-        if (isC0Control(c)) {
-            clean += ' ';
-        } else if (isC1ControlAt(name, i)) {
-            clean += ' ';
+    for (std::size_t i = 0; i < name.size();) {
+        utf8proc_int32_t c = 0;
+        std::size_t n = characterAt(name.substr(i), c);
+        if (n == 0) {
+            clean += kReplacement;
             ++i;
+            continue;
+        }
+        if (isControl(c)) {
+            clean += ' ';
         } else if (c == '-') {
             clean += kEnDash;
         } else {
-            clean += static_cast<char>(c);
+            clean += name.substr(i, n);
         }
+        i += n;
     }
     std::size_t begin = clean.find_first_not_of(' ');
     if (begin == std::string::npos) return {};
@@ -44,8 +51,16 @@ std::string cleanName(std::string_view name) {
 
 std::string quotedText(std::string_view name) {
     std::string shown = "\"";
-    for (char ch : name) {
-        auto c = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < name.size();) {
+        utf8proc_int32_t c = 0;
+        std::size_t n = characterAt(name.substr(i), c);
+        if (n == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(name[i]));
+            shown += escape;
+            ++i;
+            continue;
+        }
         if (c == '\t') {
             shown += "\\t";
         } else if (c == '\n') {
@@ -54,14 +69,11 @@ std::string quotedText(std::string_view name) {
             shown += "\\r";
         } else if (c == '"' || c == '\\') {
             shown += '\\';
-            shown += ch;
-        } else if (isC0Control(c)) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            shown += escape;
+            shown += static_cast<char>(c);
         } else {
-            shown += ch;
+            shown += name.substr(i, n);
         }
+        i += n;
     }
     return shown + "\"";
 }

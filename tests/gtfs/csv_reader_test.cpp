@@ -136,4 +136,25 @@ TEST(CsvReading, LongFieldsAcrossManyBlocks) {
     EXPECT_EQ(read.rows[2], (Row{3, {big}}));
 }
 
+// A field of 1 MiB is read; one byte more stops the reading at the row's line, quoted or not,
+// whether it ends inside a block or the library is still collecting it when a block ends.
+TEST(CsvReading, FieldsLargerThanOneMebibyteAreRefused) {
+    const std::string limit(kMaxFieldSize, 'x');
+    Read read = readAll("h\n" + limit + "\n", 1 << 16);
+    EXPECT_EQ(read.result.status, CsvStatus::Ok);
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[1].fields[0].size(), kMaxFieldSize);
+    const std::string over = limit + "x";
+    for (const std::string& text :
+         {"h\nok\na,\"q\n" + over + "\"\n", "h\nok\na," + over + "\n", "h\nok\na," + over + over}) {
+        for (std::size_t step : {std::size_t{1} << 16, std::size_t{4} << 20}) {
+            SCOPED_TRACE("bytes per read: " + std::to_string(step));
+            read = readAll(text, step);
+            EXPECT_EQ(read.result.status, CsvStatus::FieldTooLarge);
+            EXPECT_EQ(read.result.errorLine, 3);
+            EXPECT_EQ(read.rows.size(), 2u);
+        }
+    }
+}
+
 }  // namespace

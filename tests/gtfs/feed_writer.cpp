@@ -48,17 +48,24 @@ std::vector<std::string> folderEntries(const std::string& path) {
 }
 
 bool zipFolder(const std::string& folder, const std::string& zipPath, const std::string& prefix) {
+    return zipFolders({{folder, prefix}}, zipPath);
+}
+
+bool zipFolders(const std::vector<std::pair<std::string, std::string>>& foldersAndPrefixes,
+                const std::string& zipPath) {
     int code = 0;
     zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) return false;
     bool added = true;
-    for (const std::string& name : folderEntries(folder)) {
-        std::string path = folder + "/" + name;
-        if (!fs::is_regular_file(path)) continue;
-        zip_source_t* source = zip_source_file(archive, path.c_str(), 0, -1);
-        if (!source || zip_file_add(archive, (prefix + name).c_str(), source, 0) < 0) {
-            zip_source_free(source);
-            added = false;
+    for (const auto& [folder, prefix] : foldersAndPrefixes) {
+        for (const std::string& name : folderEntries(folder)) {
+            std::string path = folder + "/" + name;
+            if (!fs::is_regular_file(path)) continue;
+            zip_source_t* source = zip_source_file(archive, path.c_str(), 0, -1);
+            if (!source || zip_file_add(archive, (prefix + name).c_str(), source, 0) < 0) {
+                zip_source_free(source);
+                added = false;
+            }
         }
     }
     if (!added) {

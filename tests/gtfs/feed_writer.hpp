@@ -3,11 +3,12 @@
 //
 // Contract: a ScratchDir is a fresh folder under the system's temporary folder, removed with
 // everything in it when the ScratchDir goes. writeFile writes text byte for byte. zipFolder
-// stores every regular file of a folder in a new zip archive, under prefix + its name; it
-// returns false when libzip fails.
+// stores every regular file of a folder in a new zip archive, under prefix + its name;
+// zipFolders does so for several folders. Both return false when libzip fails.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ScratchDir {
@@ -30,3 +31,7 @@ bool fileExists(const std::string& path);
 std::vector<std::string> folderEntries(const std::string& path);
 
 bool zipFolder(const std::string& folder, const std::string& zipPath, const std::string& prefix);
+
+// The same for several folders in one archive, each under its own prefix.
+bool zipFolders(const std::vector<std::pair<std::string, std::string>>& foldersAndPrefixes,
+                const std::string& zipPath);

@@ -1,10 +1,17 @@
 // End-to-end tests of busroute-gtfs: the built tool imports the feed in feed/ (as a folder and
 // as zips) and feeds made on the spot, and busroute then answers on the files it wrote.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "feed_writer.hpp"
@@ -192,6 +199,7 @@ const OptionCase kOptionCases[] = {
      {"--near=50.0,8.0", "--radius=1", "--routes", "1,2,X"},
      {"1 Harbour Crosstown", "2"}},
     {"NearThenBusiest", {"--near", "50.0,8.0", "--radius", "1", "--busiest", "1"}, {"2"}},
+    {"RoutesGivenTwiceAreJoined", {"--routes", "R4", "--routes=1"}, {"1 Harbour Crosstown", "R4"}},
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) {
@@ -235,8 +243,12 @@ TEST(GtfsImport, HelpAndVersionOnStandardOutput) {
     r = runImport({"--version"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out, "busroute-gtfs " BUSROUTE_VERSION "\n");
-    // Help that cannot be written is a failure.
-    r = runProgram("/bin/sh", {"-c", "exec \"$0\" --help >/dev/full", GTFS_BINARY}, "");
+    // Help that cannot be written is a failure: standard output goes to a node made here with
+    // the numbers of the full device.
+    ScratchDir dir;
+    if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device node without the privilege to make one";
+    r = runProgram("/bin/sh", {"-c", "exec \"$0\" --help >\"$1\"", GTFS_BINARY, dir / "full"}, "");
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: cannot write the output\n");
 }
@@ -319,10 +331,6 @@ const RuleCase kRuleCases[] = {
     // Stop-time rows of a zone have no stop_id; the trip is the stops it has.
     {"RowsWithoutAStopAreLeftOut", kStreet, "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
      "trip_id,stop_id,stop_sequence\na,W,1\na,,2\na,E,3\n", "R\nWest - East\n", "R\nEast -\n"},
-    // Parents that name each other end the chain where it is instead of looping.
-    {"ParentLoopEnds", "stop_id,stop_name,parent_station\nA,Alpha,B\nB,Beta,A\n",
-     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
-     "trip_id,stop_id,stop_sequence\na,A,1\na,B,2\n", "R\nAlpha - Beta\n", "R\nBeta -\n"},
     // Trip c serves East, which the main lines do not: a further pair, c's line going out and
     // back on the rest of the main return line from where c ends.
     {"FurtherPatternsServeEveryStop", kStreet, "route_id,route_type\nR,3\n",
@@ -360,6 +368,27 @@ const RuleCase kRuleCases[] = {
      "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,F,1\nb,E,2\nb,W,3\n",
      "North loop\nWest - Mid - Far\nSouth loop\nFar - East - West\n",
      "North loop\nFar -\nSouth loop\nWest -\n"},
+    // A bus and a bus of another route_type that share a short name are two lines, not halves.
+    {"HalvesOfOneTypeOnly", kStreet, "route_id,route_short_name,route_type\nA,9,3\nB,9,700\n",
+     "route_id,trip_id,direction_id\nA,a,0\nB,b,1\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,F,1\nb,E,2\n",
+     "9\nWest - Mid\n9\nFar - East\n", "9\nMid -\n9\nEast -\n"},
+    {"ShortNameSameAsLongNameOnce", kStreet,
+     "route_id,route_short_name,route_long_name,route_type\nR,Mukdahan to Bangkok,Mukdahan to "
+     "Bangkok,3\nS,Mukdahan,Mukdahan to Bangkok,3\n",
+     "route_id,trip_id\nR,a\nS,b\n", "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\nb,W,1\nb,E,2\n",
+     "Mukdahan to Bangkok\nWest - East\nMukdahan Mukdahan to Bangkok\nWest - East\n",
+     "Mukdahan to Bangkok\nEast -\nMukdahan Mukdahan to Bangkok\nEast -\n"},
+    // Each byte that is not valid UTF-8 becomes U+FFFD.
+    {"NamesThatAreNotUtf8",
+     "stop_id,stop_name\nW,Caf\xE9\nE,\xC3\xA9"
+     "cole \xE2\x80\n",
+     "route_id,route_short_name,route_type\nR,\xFF,3\n", "route_id,trip_id\nR,a\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\n",
+     "\xEF\xBF\xBD\nCaf\xEF\xBF\xBD - \xC3\xA9"
+     "cole \xEF\xBF\xBD\xEF\xBF\xBD\n",
+     "\xEF\xBF\xBD\n\xC3\xA9"
+     "cole \xEF\xBF\xBD\xEF\xBF\xBD -\n"},
 };
 
 // With --main-patterns, one route pair per bus: the stops of the other patterns are left out.
@@ -508,13 +537,17 @@ void writeHundredRoutes(const std::string& folder, std::string (*agencyOf)(int) 
     std::string routes = "route_id,agency_id,route_short_name,route_type\n";
     std::string trips = "route_id,trip_id\n";
     std::string times = "trip_id,stop_id,stop_sequence\n";
+    std::string agencies = "agency_id,agency_name\n";
     for (int i = 0; i <= 100; ++i) {
+        const std::string agency = agencyOf(i);
+        if (agencies.find('\n' + agency + ',') == std::string::npos)
+            agencies += agency + ",Lines " + agency + "\n";
         std::string n = std::to_string(i);
         routes += "R" + n + "," + agencyOf(i) + "," + n + "," + (i < 100 ? "3" : "0") + "\n";
         trips += "R" + n + ",t" + n + "\n";
         times += "t" + n + ",S1,1\nt" + n + ",S2,2\n";
     }
-    writeFile(folder + "/agency.txt", "agency_id,agency_name\nA,Alpha Lines\nB,Beta Lines\n");
+    writeFile(folder + "/agency.txt", agencies);
     writeFile(folder + "/stops.txt", "stop_id,stop_name\nS1,First\nS2,Second\n");
     writeFile(folder + "/routes.txt", routes);
     writeFile(folder + "/trips.txt", trips);
@@ -630,6 +663,22 @@ TEST(GtfsImport, AgencyWithoutItsFile) {
     }
 }
 
+// A stops.txt whose third line holds a name one byte over the limit on a field.
+const std::string kHugeStops =
+    "stop_id,stop_name\nA,Alpha\nB," + std::string((std::size_t{1} << 20) + 1, 'b') + "\n";
+
+// An agency_id that agency.txt does not define is a reference to nothing, like the others.
+TEST(GtfsImport, UndefinedAgencyIsRefused) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "agency.txt", "agency_id,agency_name\nA,Alpha Lines\n");
+    writeFile(feed / "routes.txt", "route_id,agency_id,route_type\nR,A,3\nS,Z,3\n");
+    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: routes.txt line 3: agency_id \"Z\" is not defined in agency.txt\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+}
+
 struct BadFeedCase {
     const char* name;
     const char* file;  // the file of the small feed to replace
@@ -683,6 +732,31 @@ const BadFeedCase kBadFeeds[] = {
      "no bus route to write (1 route skipped, 0 routes not selected); nothing is "
      "written\nbusroute-gtfs: skipped: route \"R\": route_type 800 is not a bus (--all-types "
      "takes it)"},
+    {"ParentLoop", "stops.txt", "stop_id,stop_name,parent_station\nA,Alpha,B\nB,Beta,A\n",
+     "stops.txt line 2: parent_station \"B\" leads back to stop \"A\" (a loop of 2 parent "
+     "stations)"},
+    {"ParentLoopAboveAStop", "stops.txt",
+     "stop_id,stop_name,parent_station\nA,Alpha,P\nB,Beta,\nP,Pier,Q\nQ,Quay,P\n",
+     "stops.txt line 4: parent_station \"Q\" leads back to stop \"P\" (a loop of 2 parent "
+     "stations)"},
+    {"OwnParent", "stops.txt", "stop_id,stop_name,parent_station\nA,Alpha,\nB,Beta,B\n",
+     "stops.txt line 3: parent_station \"B\" leads back to stop \"B\" (a loop of 1 parent "
+     "stations)"},
+    {"StopSequenceTwice", "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\nt,A,2\n",
+     "stop_times.txt: trip_id \"t\" has stop_sequence 2 on two rows"},
+    {"ColumnTwice", "trips.txt", "route_id,trip_id,route_id\nR,t,R\n",
+     "trips.txt has the column \"route_id\" twice"},
+    {"UnreadColumnTwice", "stops.txt",
+     "stop_id,stop_name,stop_desc,stop_desc\nA,Alpha,,\nB,Beta,,\n",
+     "stops.txt has the column \"stop_desc\" twice"},
+    {"RequiredColumnWithBlanks", "stop_times.txt", "trip_id, stop_id,stop_sequence\nt,A,1\nt,B,2\n",
+     "stop_times.txt has no column stop_id, but has \" stop_id\": blanks are part of a column "
+     "name"},
+    {"OptionalColumnWithBlanks", "stops.txt", "stop_id,stop_name\t\nA,Alpha\nB,Beta\n",
+     "stops.txt has no column stop_name, but has \"stop_name\\t\": blanks are part of a column "
+     "name"},
+    {"FieldLargerThanOneMebibyte", "stops.txt", kHugeStops.c_str(),
+     "stops.txt line 3: a field is larger than 1 MiB"},
 };
 
 void PrintTo(const BadFeedCase& c, std::ostream* os) {
@@ -742,7 +816,7 @@ TEST(GtfsImport, DamagedZipsAreRefused) {
         // The CRC of the first member in the central directory, routes.txt.
         {"WrongCrc", "PK\x01\x02", {16}, "routes.txt: read error (CRC error)"},
         // The entry counts of the end record, past the entries there are.
-        {"WrongEntryCount", "PK\x05\x06", {8, 10}, "@: Zip archive inconsistent"},
+        {"WrongEntryCount", "PK\x05\x06", {8, 10}, "@: damaged zip: Zip archive inconsistent"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -763,12 +837,87 @@ TEST(GtfsImport, DamagedZipsAreRefused) {
         EXPECT_EQ(r.err, "busroute-gtfs: " + message + "\n");
         EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
     }
+    // A zip cut short keeps its first records but has lost the directory at its end.
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "", nullptr);
+    std::string zip = out / "feed.zip";
+    ASSERT_TRUE(zipFolder(feed.path, zip, ""));
+    std::string bytes = readFile(zip);
+    writeFile(zip, bytes.substr(0, bytes.size() / 2));
+    ProgramResult r = runImport({zip, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "busroute-gtfs: " + zip + ": damaged zip: Not a zip archive\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+}
+
+// A zip whose feed files lie in more than one folder holds several feeds, or one spread over
+// folders: it is refused with the folders named, and --feed-folder takes the one named.
+TEST(GtfsImport, FeedFilesInSeveralFoldersOfAZip) {
+    ScratchDir first, second, stopsAndRoutes, tripsAndTimes, out;
+    writeSmallFeed(first.path, "", nullptr);
+    writeSmallFeed(second.path, "stops.txt", "stop_id,stop_name\nA,Aleph\nB,Beth\n");
+    writeFile(stopsAndRoutes / "stops.txt", kSmallFeed[0].second);
+    writeFile(stopsAndRoutes / "routes.txt", kSmallFeed[1].second);
+    writeFile(tripsAndTimes / "trips.txt", kSmallFeed[2].second);
+    writeFile(tripsAndTimes / "stop_times.txt", kSmallFeed[3].second);
+    const std::string two = out / "two.zip", spread = out / "spread.zip", top = out / "top.zip";
+    ASSERT_TRUE(zipFolders({{first.path, "gtfs/a/"}, {second.path, "gtfs/b/"}}, two));
+    ASSERT_TRUE(zipFolders({{stopsAndRoutes.path, ""}, {tripsAndTimes.path, "x/"}}, spread));
+    ASSERT_TRUE(zipFolders({{second.path, ""}, {first.path, "old/"}}, top));
+    const struct {
+        std::vector<std::string> options;
+        std::string zip;
+        std::string result;  // the outbound file, or the message
+    } cases[] = {
+        {{},
+         two,
+         two + " holds feed files in 2 folders (\"gtfs/a\", \"gtfs/b\"); name the one to import "
+               "with --feed-folder NAME"},
+        {{},
+         spread,
+         spread + " holds feed files in 2 folders (\".\", \"x\"); name the one to import with "
+                  "--feed-folder NAME"},
+        {{"--feed-folder", "gtfs/b"}, two, "R\nAleph - Beth\n"},
+        {{"--feed-folder=./gtfs/a/"}, two, "R\nAlpha - Beta\n"},
+        {{"--feed-folder", "."}, top, "R\nAleph - Beth\n"},
+        {{"--feed-folder", "old"}, top, "R\nAlpha - Beta\n"},
+        {{"--feed-folder", "gtfs"},
+         two,
+         "--feed-folder: " + two +
+             " has no feed files in the folder \"gtfs\" (they are in "
+             "\"gtfs/a\", \"gtfs/b\")"},
+        {{"--feed-folder", "x"}, spread, spread + " has no stops.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {c.zip, out / "out.txt", out / "ret.txt"});
+        ProgramResult r = runImport(args);
+        if (c.result.starts_with("R\n")) {
+            EXPECT_EQ(r.exitStatus, 0) << r.err;
+            EXPECT_EQ(readFile(out / "out.txt"), c.result);
+        } else {
+            EXPECT_EQ(r.exitStatus, 1);
+            EXPECT_EQ(r.err, "busroute-gtfs: " + c.result + "\n");
+            EXPECT_FALSE(fileExists(out / "out.txt"));
+        }
+        std::remove((out / "out.txt").c_str());
+        std::remove((out / "ret.txt").c_str());
+    }
+    // Below a folder feed, --feed-folder names the folder that holds the files.
+    ASSERT_EQ(mkdir((out / "feed").c_str(), 0755), 0);
+    writeSmallFeed(out / "feed", "", nullptr);
+    ProgramResult r =
+        runImport({"--feed-folder", "feed", out.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
 }
 
 struct BadRunCase {
     const char* name;
     std::vector<std::string> args;  // "@" stands for a scratch folder
     std::string message;            // the first line of standard error
+    int status = 1;
 };
 
 const BadRunCase kBadRuns[] = {
@@ -777,9 +926,7 @@ const BadRunCase kBadRuns[] = {
     {"TwoPaths", {kFeed, "@/out.txt"}, "expected FEED OUTBOUND_FILE RETURN_FILE, got 2 paths"},
     {"DashIsAPath", {"-", "@/o", "@/r"}, "-: No such file or directory"},
     {"PathsAfterDoubleDash", {"--", "--fast", "@/o", "@/r"}, "--fast: No such file or directory"},
-    {"FeedNeitherFileNorFolder",
-     {"/dev/null", "@/o", "@/r"},
-     "/dev/null: not a zip file or a folder"},
+    {"FeedNeitherFileNorFolder", {"@/fifo", "@/o", "@/r"}, "@/fifo: not a zip file or a folder"},
     {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option --fast"},
     {"RoutesWithoutValue", {kFeed, "@/o", "@/r", "--routes"}, "--routes needs a value"},
     {"BusiestNone",
@@ -801,7 +948,8 @@ const BadRunCase kBadRuns[] = {
      "--near: no selected route serves a stop within 1 km of 0,0"},
     {"PositionsOverARouteFile",
      {"--positions", "@/r", kFeed, "@/o", "@/r"},
-     "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE"},
+     "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE",
+     2},
     // A positions file that cannot be written leaves the route files unwritten too.
     {"NoPositionsFolder",
      {"--positions", "@/none/p", kFeed, "@/o", "@/r"},
@@ -814,7 +962,8 @@ const BadRunCase kBadRuns[] = {
      "--routes needs at least one route_short_name or route_id"},
     {"SameFileTwice",
      {kFeed, "@/o", "@/o"},
-     "OUTBOUND_FILE and RETURN_FILE must be two different files"},
+     "OUTBOUND_FILE and RETURN_FILE must be two different files",
+     2},
     {"MissingFeed", {"@/nothing.zip", "@/o", "@/r"}, "@/nothing.zip: No such file or directory"},
     {"FeedNotAZip", {"@/plain.txt", "@/o", "@/r"}, "@/plain.txt: not a zip file or a folder"},
     {"UnknownRoute",
@@ -844,6 +993,7 @@ class GtfsBadRuns : public testing::TestWithParam<BadRunCase> {};
 TEST_P(GtfsBadRuns, RefusedWithReason) {
     ScratchDir dir;
     writeFile(dir / "plain.txt", "route_id,route_type\n");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     auto place = [&](std::string text) {
         for (std::size_t at; (at = text.find('@')) != std::string::npos;)
             text.replace(at, 1, dir.path);
@@ -853,13 +1003,299 @@ TEST_P(GtfsBadRuns, RefusedWithReason) {
     for (const auto& a : GetParam().args)
         args.push_back(place(a));
     ProgramResult r = runImport(args);
-    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.exitStatus, GetParam().status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "busroute-gtfs: " + place(GetParam().message));
-    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"plain.txt"}));
+    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"fifo", "plain.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, GtfsBadRuns, testing::ValuesIn(kBadRuns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The targets -----------------------------------------------------------------------------
+// Two spellings of one file are one target: refused with status 2 before anything is written.
+TEST(GtfsImport, OneFileUnderTwoNamesIsRefused) {
+    ScratchDir dir;
+    ASSERT_EQ(mkdir((dir / "d").c_str(), 0755), 0);
+    writeFile(dir / "old.txt", "old\n");
+    ASSERT_EQ(symlink("old.txt", (dir / "link.txt").c_str()), 0);
+    ASSERT_EQ(link((dir / "old.txt").c_str(), (dir / "hard.txt").c_str()), 0);
+    ASSERT_EQ(symlink("d/new.txt", (dir / "dangling").c_str()), 0);
+    const std::vector<std::string> before = folderEntries(dir.path);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "o.txt", dir / "./o.txt"},          // neither exists
+        {dir / "d/../o.txt", dir / "o.txt"},       // through a folder and back
+        {dir / "link.txt", dir / "old.txt"},       // a link and the file it names
+        {dir / "hard.txt", dir / "d/../old.txt"},  // two names of one file
+        {dir / "dangling", dir / "d/new.txt"},     // a link to a file not made yet
+    };
+    for (const auto& [outbound, back] : cases) {
+        SCOPED_TRACE(outbound + " " + back);
+        ProgramResult r = runImport({kFeed, outbound, back});
+        EXPECT_EQ(r.exitStatus, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  "busroute-gtfs: OUTBOUND_FILE and RETURN_FILE must be two different files: \"" +
+                      outbound + "\" and \"" + back + "\" name the same file");
+        EXPECT_EQ(folderEntries(dir.path), before);
+        EXPECT_EQ(folderEntries(dir / "d"), std::vector<std::string>{});
+        EXPECT_EQ(readFile(dir / "old.txt"), "old\n");
+    }
+    // The positions file is compared with both route files alike.
+    const std::pair<std::string, std::string> positionsCases[] = {
+        {dir / "./r.txt", dir / "r.txt"},     // the return file, neither existing
+        {dir / "link.txt", dir / "old.txt"},  // a link to the outbound file
+    };
+    for (const auto& [positions, routeFile] : positionsCases) {
+        SCOPED_TRACE(positions + " " + routeFile);
+        const bool isReturn = routeFile == dir / "r.txt";
+        ProgramResult r =
+            runImport({"--positions", positions, kFeed, isReturn ? dir / "o.txt" : routeFile,
+                       isReturn ? routeFile : dir / "r.txt"});
+        EXPECT_EQ(r.exitStatus, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  "busroute-gtfs: --positions needs a file other than OUTBOUND_FILE and "
+                  "RETURN_FILE: \"" +
+                      positions + "\" and \"" + routeFile + "\" name the same file");
+        EXPECT_EQ(folderEntries(dir.path), before);
+        EXPECT_EQ(readFile(dir / "old.txt"), "old\n");
+    }
+    // Relative names, from inside the folder.
+    ProgramResult r = runProgram(
+        "/bin/sh",
+        {"-c", "cd \"$1\" && exec \"$0\" \"$2\" out.txt ./out.txt", GTFS_BINARY, dir.path, kFeed},
+        "");
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(folderEntries(dir.path), before);
+}
+
+// An existing target that is not a regular file is written through, never replaced: device
+// nodes made here with the numbers of the null and the full device (the machine's own /dev is
+// never touched), and a FIFO that the test reads.
+TEST(GtfsImport, TargetsThatAreNotRegularFilesAreWrittenInPlace) {
+    ScratchDir dir;
+    const std::string null = dir / "null", full = dir / "full", fifo = dir / "fifo";
+    if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+        mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        ProgramResult r = runImport({kFeed, null, dir / "ret.txt"});
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(readFile(dir / "ret.txt"), kReturn);
+        // The positions file goes through a device alike, beside route files replaced.
+        r = runImport({"--positions", null, kFeed, dir / "out.txt", dir / "ret.txt"});
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(readFile(dir / "out.txt"), kOutbound);
+        // A device that fails the write, a route file's or the positions file's, leaves the
+        // regular targets as they were.
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{kFeed, full, dir / "ret.txt"},
+              std::vector<std::string>{"--positions", full, kFeed, dir / "out.txt",
+                                       dir / "ret.txt"}}) {
+            writeFile(dir / "out.txt", "old outbound\n");
+            writeFile(dir / "ret.txt", "old return\n");
+            r = runImport(args);
+            EXPECT_EQ(r.exitStatus, 1);
+            EXPECT_EQ(r.err,
+                      "busroute-gtfs: " + full + ": cannot write: No space left on device\n");
+            EXPECT_EQ(readFile(dir / "out.txt"), "old outbound\n");
+            EXPECT_EQ(readFile(dir / "ret.txt"), "old return\n");
+        }
+        for (const std::string& node : {null, full}) {
+            struct stat held {};
+            ASSERT_EQ(lstat(node.c_str(), &held), 0);
+            EXPECT_TRUE(S_ISCHR(held.st_mode)) << node;
+        }
+        EXPECT_EQ(folderEntries(dir.path),
+                  (std::vector<std::string>{"full", "null", "out.txt", "ret.txt"}));
+    } else {
+        std::printf("no device nodes without the privilege to make them; FIFO only\n");
+    }
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string read;
+    std::thread reader([&] {
+        int fd = open(fifo.c_str(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            read.append(buffer, static_cast<std::size_t>(n));
+        if (fd >= 0) close(fd);
+    });
+    ProgramResult r = runImport({kFeed, dir / "out.txt", fifo});
+    // Should the import not have opened the FIFO, a writer that comes and goes frees the reader.
+    int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) close(unblock);
+    reader.join();
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(read, kReturn);
+    EXPECT_EQ(readFile(dir / "out.txt"), kOutbound);
+    struct stat held {};
+    ASSERT_EQ(lstat(fifo.c_str(), &held), 0);
+    EXPECT_TRUE(S_ISFIFO(held.st_mode));
+}
+
+// A symbolic link is followed: the file it names is replaced, or made, and the link stays.
+TEST(GtfsImport, LinksAreFollowed) {
+    ScratchDir dir;
+    writeFile(dir / "real.txt", "old\n");
+    ASSERT_EQ(symlink("real.txt", (dir / "link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("link.txt", (dir / "link2.txt").c_str()), 0);
+    ASSERT_EQ(symlink("made.txt", (dir / "dangling").c_str()), 0);
+    ProgramResult r = runImport({kFeed, dir / "link2.txt", dir / "dangling"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "real.txt"), kOutbound);
+    EXPECT_EQ(readFile(dir / "made.txt"), kReturn);
+    for (const char* name : {"link.txt", "link2.txt", "dangling"}) {
+        struct stat held {};
+        ASSERT_EQ(lstat((dir / name).c_str(), &held), 0);
+        EXPECT_TRUE(S_ISLNK(held.st_mode)) << name;
+    }
+    EXPECT_EQ(
+        folderEntries(dir.path),
+        (std::vector<std::string>{"dangling", "link.txt", "link2.txt", "made.txt", "real.txt"}));
+    // Links in a circle name no file.
+    ASSERT_EQ(symlink("loop2", (dir / "loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", (dir / "loop2").c_str()), 0);
+    r = runImport({kFeed, dir / "loop1", dir / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "busroute-gtfs: " + (dir / "loop1") +
+                         ": cannot replace: Too many levels of symbolic links\n");
+}
+
+// Starts busroute-gtfs with its standard output and error in a file, the cleanup signals at
+// their default actions whatever the test runner set; returns its process id, or -1.
+pid_t startImport(const std::vector<std::string>& args, const std::string& log) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<std::string> all = {GTFS_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, GTFS_BINARY, &files, &attributes, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+// Waits for the process to end, at most about ten seconds (then kills it); its wait status,
+// or -1 when it had to be killed.
+int waitForEnd(pid_t pid) {
+    int status = 0;
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// An import interrupted while it writes leaves nothing beside its targets: here it waits on a
+// FIFO that no one reads, with the outbound file already written.
+TEST(GtfsImport, InterruptedImportLeavesNothingBehind) {
+    // The FIFO that no one reads is the return file, or the positions file beside a regular
+    // return file whose temporary file must go too.
+    const std::pair<int, bool> cases[] = {
+        {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const auto& [signal, positionsFifo] : cases) {
+        SCOPED_TRACE(std::string(strsignal(signal)) + (positionsFifo ? ", positions" : ""));
+        ScratchDir dir, logs;
+        writeFile(dir / "out.txt", "old outbound\n");
+        writeFile(dir / "ret.txt", "old return\n");
+        const std::string fifo = dir / (positionsFifo ? "pos.fifo" : "ret.fifo");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::vector<std::string> args = {kFeed, dir / "out.txt", dir / "ret.txt"};
+        if (positionsFifo)
+            args.insert(args.begin(), {"--positions", fifo});
+        else
+            args.back() = fifo;
+        pid_t pid = startImport(args, logs / "log.txt");
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the import did not wait on the FIFO";
+        kill(pid, signal);
+        status = waitForEnd(pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(readFile(logs / "log.txt"), "");
+        EXPECT_EQ(folderEntries(dir.path),
+                  (std::vector<std::string>{"out.txt", positionsFifo ? "pos.fifo" : "ret.fifo",
+                                            "ret.txt"}));
+        EXPECT_EQ(readFile(dir / "out.txt"), "old outbound\n");
+        EXPECT_EQ(readFile(dir / "ret.txt"), "old return\n");
+    }
+}
+
+// ---- Stations and names --------------------------------------------------------------------
+// A chain of 200,000 parent stations names its top station (resolved in linear time: a walk
+// per stop would run past the test's time limit).
+TEST(GtfsImport, DeepParentChainsNameTheirTopStation) {
+    ScratchDir feed, out;
+    std::string stops = "stop_id,stop_name,parent_station\nP0,Top,\n";
+    constexpr int kDepth = 200000;
+    for (int i = 1; i < kDepth; ++i) {
+        const std::string n = std::to_string(i);
+        stops += 'P' + n + ",Platform " + n + ",P" + std::to_string(i - 1) + '\n';
+    }
+    writeSmallFeed(feed.path, "stops.txt", (stops + "Q,Quay,\n").c_str());
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\nt,P" + std::to_string(kDepth - 1) + ",1\nt,Q,2\n");
+    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), "R\nTop - Quay\n");
+}
+
+// Bytes that are not UTF-8 are reported like the other name changes.
+TEST(GtfsImport, NamesThatAreNotUtf8AreReported) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "stops.txt", "stop_id,stop_name\nA,Caf\xE9\nB,Beta\n");
+    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(
+        r.err.substr(0, r.err.find('\n')),
+        "busroute-gtfs: name changed: stop \"A\": \"Caf\\xE9\" is written \"Caf\xEF\xBF\xBD\"");
+}
+
+// ---- Out of memory -------------------------------------------------------------------------
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Memory running out ends the import with the tool's own message. The address space is limited
+// for the run; the sanitizers reserve far more than any limit, so they skip this test.
+TEST(GtfsImport, OutOfMemoryIsSaid) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than the limit";
+    ScratchDir feed, out;
+    std::string times = "trip_id,stop_id,stop_sequence\n";
+    for (int i = 0; i < 3000000; ++i)
+        times += (i % 2 ? "t,A," : "t,B,") + std::to_string(i) + "\n";
+    writeSmallFeed(feed.path, "stop_times.txt", times.c_str());
+    ProgramResult r = runProgram("/bin/sh",
+                                 {"-c", "ulimit -v 48000 && exec \"$0\" \"$@\"", GTFS_BINARY,
+                                  feed.path, out / "out.txt", out / "ret.txt"},
+                                 "");
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "busroute-gtfs: Out of memory\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+}
 
 }  // namespace

@@ -54,19 +54,25 @@ TEST(GtfsHops, PublishedFeeds) {
     for (const std::string& name : folderEntries(folder))
         if (name.size() > 4 && name.ends_with(".zip")) feeds.push_back(folder + "/" + name);
     if (feeds.empty()) GTEST_SKIP() << "no published feeds in " << folder;
+    // Every route_type as well, within the bus limit: buses and trolleybuses that share a
+    // short name stay apart.
+    ImportOptions mainPatterns, allTypes;
+    mainPatterns.mainPatterns = true;
+    allTypes.allTypes = true;
+    allTypes.busiest = 100;
+    const std::pair<const char*, ImportOptions> variants[] = {
+        {"", {}}, {" --main-patterns", mainPatterns}, {" --all-types --busiest 100", allTypes}};
     for (const std::string& feed : feeds) {
-        for (bool mainOnly : {false, true}) {
-            SCOPED_TRACE(feed + (mainOnly ? " --main-patterns" : ""));
-            ImportOptions options;
-            options.mainPatterns = mainOnly;
+        for (const auto& [label, options] : variants) {
+            SCOPED_TRACE(feed + label);
             ScratchDir dir;
             ImportCheck check = checkImport(feed, options, dir.path);
-            expectSound(check, !mainOnly);
+            expectSound(check, !options.mainPatterns);
             std::printf(
                 "%s%s: %zu buses, %zu route pairs, %zu stations of %zu served, %zu hops, "
                 "%zu bus labels on hops no trip runs\n",
-                feed.c_str(), mainOnly ? " --main-patterns" : "", check.buses, check.pairs,
-                check.stations, check.stationsServed, check.hops, check.inventedCount);
+                feed.c_str(), label, check.buses, check.pairs, check.stations, check.stationsServed,
+                check.hops, check.inventedCount);
         }
     }
 }

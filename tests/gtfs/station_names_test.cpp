@@ -26,11 +26,23 @@ TEST(StationNames, CleanedForRouteFiles) {
          "B",
          "A B"},                                                     // U+0085, a C1 control
         {"Caf\xC3\xA9 \xC2\xA0 Nord", "Caf\xC3\xA9 \xC2\xA0 Nord"},  // é and no-break space stay
+        // Each byte that is not valid UTF-8 becomes U+FFFD: a lead byte before a plain byte or
+        // at the end, a cut sequence, overlong forms, a surrogate, past U+10FFFF, a lone
+        // continuation byte.
         {"A\xC2"
          "B",
-         "A\xC2"
-         "B"},               // a lead byte before a plain byte is no control: kept
-        {"A\xC2", "A\xC2"},  // nor is one cut off at the end
+         "A\xEF\xBF\xBD"
+         "B"},
+        {"A\xC2", "A\xEF\xBF\xBD"},
+        {"\xE2\x80"
+         "A",
+         "\xEF\xBF\xBD\xEF\xBF\xBD"
+         "A"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\x80-", "\xEF\xBF\xBD\xE2\x80\x93"},
+        {"\xF0\x9F\x9A\x8C \xEF\xBF\xBD", "\xF0\x9F\x9A\x8C \xEF\xBF\xBD"},  // a bus, U+FFFD itself
         {"  two  inner  ", "two  inner"},
         {" \t\r\n ", ""},
         {"", ""},
@@ -44,6 +56,8 @@ TEST(StationNames, QuotedOnOneLine) {
     EXPECT_EQ(quotedText("a\tb\nc\rd"), "\"a\\tb\\nc\\rd\"");
     EXPECT_EQ(quotedText("say \"hi\" \\"), "\"say \\\"hi\\\" \\\\\"");
     EXPECT_EQ(quotedText(std::string("\x01\0", 2)), "\"\\x01\\x00\"");
+    // Bytes that are not UTF-8 are shown by their value, so the message is valid text.
+    EXPECT_EQ(quotedText("Caf\xE9 \xC3\xA9"), "\"Caf\\xE9 \xC3\xA9\"");
 }
 
 }  // namespace
