@@ -86,7 +86,7 @@ bool valueOption(int argc, const char* const* argv, int& i, CheckRequest& reques
 
 }  // namespace
 
-CheckCommandLine parseCommandLine(int argc, const char* const* argv) {
+CheckCommandLine parseCheckCommandLine(int argc, const char* const* argv) {
     CheckCommandLine line;
     CheckRequest& request = line.request;
     const char* files[2] = {nullptr, nullptr};

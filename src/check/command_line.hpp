@@ -1,6 +1,6 @@
 // command_line: busroute-check's command line, read into a check request, and its help text.
 //
-// Contract: parseCommandLine reads argv[1] to argv[argc - 1] in order and says what the run is
+// Contract: parseCheckCommandLine reads argv[1] to argv[argc - 1] in order and says what the run is
 // to do. "-h" or "--help" asks for kCheckHelp on standard output, "--version" for the name and
 // version; either wins only when no earlier argument was wrong. An option's value is the next
 // argument or follows "=" ("--dot FILE", "--dot=FILE"); "--" ends the options, and a lone "-"
@@ -27,4 +27,4 @@ extern const char kCheckHelp[];
 // The line --version prints.
 extern const char kCheckVersion[];
 
-CheckCommandLine parseCommandLine(int argc, const char* const* argv);
+CheckCommandLine parseCheckCommandLine(int argc, const char* const* argv);

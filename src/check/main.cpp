@@ -23,7 +23,7 @@ int endWith(int status) {
 int main(int argc, char** argv) {
     // Out of memory ends the checker as it ends busroute, instead of throwing.
     std::set_new_handler(mem_out_of_memory);
-    CheckCommandLine line = parseCommandLine(argc, argv);
+    CheckCommandLine line = parseCheckCommandLine(argc, argv);
     switch (line.action) {
         case CheckAction::Wrong:
             std::fprintf(stderr, "busroute-check: %s\n%s", line.error.c_str(), kCheckHelp);

@@ -13,13 +13,15 @@
 #include <unordered_set>
 
 #include "gtfs/station_names.hpp"
+#include "message_text/message_text.hpp"
+#include "route_format/route_format.hpp"
 
 namespace {
 
 // ---- Selection -----------------------------------------------------------------------------
 std::string describe(const Route& route) {
-    std::string text = "route " + quotedText(route.id);
-    if (!route.shortName.empty()) text += " (" + quotedText(route.shortName) + ")";
+    std::string text = "route " + quotedName(route.id);
+    if (!route.shortName.empty()) text += " (" + quotedName(route.shortName) + ")";
     return text;
 }
 
@@ -135,8 +137,8 @@ void reportName(const Feed& feed, Stations& stations, int stop, ImportSummary& s
     stations.reported[s] = true;
     const Stop& named = feed.stops[s];
     if (named.name == stations.name[s]) return;
-    summary.namesChanged.push_back("stop " + quotedText(named.id) + ": " + quotedText(named.name) +
-                                   " is written " + quotedText(stations.name[s]));
+    summary.namesChanged.push_back("stop " + quotedName(named.id) + ": " + quotedName(named.name) +
+                                   " is written " + quotedName(stations.name[s]));
 }
 
 // A line of stations (ids), in the order a trip serves them.
@@ -391,8 +393,8 @@ std::string busName(const Feed& feed, const std::vector<int>& routes, ImportSumm
     if (name.empty()) name = cleanName(first.id);
     if (name.empty()) name = "Unnamed route";
     if (name != raw)
-        summary.namesChanged.push_back(describe(first) + ": bus name " + quotedText(raw) +
-                                       " is written " + quotedText(name));
+        summary.namesChanged.push_back(describe(first) + ": bus name " + quotedName(raw) +
+                                       " is written " + quotedName(name));
     return name;
 }
 
@@ -442,17 +444,18 @@ std::string namesOf(const Feed& feed, const std::vector<int>& routes) {
     std::string text;
     for (std::size_t i = 0; i < routes.size(); ++i) {
         if (i > 0) text += i + 1 == routes.size() ? " and " : ", ";
-        text += quotedText(feed.routes[static_cast<std::size_t>(routes[i])].id);
+        text += quotedName(feed.routes[static_cast<std::size_t>(routes[i])].id);
     }
     return text;
 }
 
 // Whether two long names name one line's two directions: "A - B" and "B - A".
 bool mirrored(const std::string& a, const std::string& b) {
-    constexpr std::string_view kSeparator = " - ";
-    std::size_t at = a.find(kSeparator);
-    if (at == std::string::npos || a.find(kSeparator, at + 1) != std::string::npos) return false;
-    return b == a.substr(at + kSeparator.size()) + std::string(kSeparator) + a.substr(0, at);
+    std::size_t at = a.find(kWrittenSeparator);
+    if (at == std::string::npos || a.find(kWrittenSeparator, at + 1) != std::string::npos)
+        return false;
+    return b == a.substr(at + kWrittenSeparator.size()) + std::string(kWrittenSeparator) +
+                    a.substr(0, at);
 }
 
 // Pairs the routes that publish one direction each without a short name, so that each pair is
@@ -571,7 +574,7 @@ std::string oneWayLine(const std::string& who, const Stations& stations, const P
     std::string text = who + (ends.size() == 1 ? ": its line to " : ": its lines to ");
     for (std::size_t i = 0; i < ends.size(); ++i) {
         if (i > 0) text += i + 1 == ends.size() ? " and " : ", ";
-        text += quotedText(stations.names[static_cast<std::size_t>(ends[i])]);
+        text += quotedName(stations.names[static_cast<std::size_t>(ends[i])]);
     }
     return text +
            (ends.size() == 1 ? " returns as that station alone"
@@ -592,7 +595,7 @@ bool selectRoutes(Feed& feed, const ImportOptions& options, ImportSummary& summa
             return r.id == wanted || r.shortName == wanted;
         });
         if (!found) {
-            error = "--routes: no route has the route_id or route_short_name " + quotedText(wanted);
+            error = "--routes: no route has the route_id or route_short_name " + quotedName(wanted);
             return false;
         }
     }
@@ -602,7 +605,7 @@ bool selectRoutes(Feed& feed, const ImportOptions& options, ImportSummary& summa
                      std::any_of(feed.routes.begin(), feed.routes.end(),
                                  [&](const Route& r) { return r.agency == options.agency; });
         if (!known) {
-            error = "--agency: no agency has the agency_id " + quotedText(options.agency);
+            error = "--agency: no agency has the agency_id " + quotedName(options.agency);
             return false;
         }
     }
@@ -763,7 +766,7 @@ std::vector<BusLines> makeBusLines(Feed& feed, bool mainPatterns, ImportSummary&
         bus.routes = routes;
         if (routes.size() > 1)
             summary.merges.push_back("routes " + namesOf(feed, routes) +
-                                     " (one per direction) make the bus " + quotedText(bus.name));
+                                     " (one per direction) make the bus " + quotedName(bus.name));
         if (!plan.loneEnds.empty()) summary.oneWay.push_back(oneWayLine(who, stations, plan));
         for (int t : trips) {
             for (int stop : patterns.stops[static_cast<std::size_t>(

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "gtfs/station_names.hpp"
+#include "message_text/message_text.hpp"
 
 namespace {
 
@@ -89,7 +90,7 @@ struct TableReader {
         std::unordered_set<std::string_view> names;
         for (std::string_view name : row.fields) {
             if (!name.empty() && !names.insert(name).second) {
-                error = std::string(file) + " has the column " + quotedText(name) + " twice";
+                error = std::string(file) + " has the column " + quotedName(name) + " twice";
                 return false;
             }
         }
@@ -104,7 +105,7 @@ struct TableReader {
             // A name with blanks around it is another name, which is easy to miss.
             if (!nearly.empty()) {
                 error = std::string(file) + " has no column " + columns[c].name + ", but has " +
-                        quotedText(nearly) + ": blanks are part of a column name";
+                        quotedName(nearly) + ": blanks are part of a column name";
                 return false;
             }
             if (columns[c].required) {
@@ -143,7 +144,7 @@ std::string plainFolder(std::string_view name) {
 }
 
 std::string shownFolder(const std::string& folder) {
-    return quotedText(folder.empty() ? std::string(".") : folder);
+    return quotedName(folder.empty() ? std::string(".") : folder);
 }
 
 // Whether the file begins with the signature of a zip's first record (a file or, for an empty

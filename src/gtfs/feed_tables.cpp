@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "gtfs/station_names.hpp"
+#include "message_text/message_text.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ bool parseDouble(std::string_view text, double& value) {
 bool defineId(IdIndex& index, std::string_view id, int next, const char* file, const char* column,
               const TableRow& row, std::string& error) {
     if (index.emplace(std::string(id), next).second) return true;
-    error = at(file, row) + column + " " + quotedText(id) + " is defined twice";
+    error = at(file, row) + column + " " + quotedName(id) + " is defined twice";
     return false;
 }
 
@@ -39,7 +40,7 @@ int find(const IdIndex& index, std::string_view id) {
 
 std::string undefined(const char* file, const TableRow& row, const char* column,
                       std::string_view id, const char* definer) {
-    return at(file, row) + column + " " + quotedText(id) + " is not defined in " + definer;
+    return at(file, row) + column + " " + quotedName(id) + " is not defined in " + definer;
 }
 
 // Sets each stop's topmost parent station. A walk up the parents ends at a stop whose station
@@ -62,8 +63,8 @@ bool findStations(Feed& feed, const std::vector<std::pair<std::string, long>>& p
             auto loopStart = static_cast<std::size_t>(at);
             std::size_t length = walk.end() - std::find(walk.begin(), walk.end(), at);
             error = "stops.txt line " + std::to_string(parents[loopStart].second) +
-                    ": parent_station " + quotedText(parents[loopStart].first) +
-                    " leads back to stop " + quotedText(feed.stops[loopStart].id) + " (a loop of " +
+                    ": parent_station " + quotedName(parents[loopStart].first) +
+                    " leads back to stop " + quotedName(feed.stops[loopStart].id) + " (a loop of " +
                     std::to_string(length) + " parent stations)";
             return false;
         }
@@ -92,7 +93,7 @@ bool sortStopTimes(Feed& feed, std::string& error) {
     std::string tripId;
     for (const auto& [id, index] : feed.tripIndex)
         if (index == twice->trip) tripId = id;
-    error = "stop_times.txt: trip_id " + quotedText(tripId) + " has stop_sequence " +
+    error = "stop_times.txt: trip_id " + quotedName(tripId) + " has stop_sequence " +
             std::to_string(twice->sequence) + " on two rows";
     return false;
 }
@@ -124,7 +125,7 @@ bool loadStops(const FeedFiles& files, Feed& feed, std::string& error) {
         feed.stops[s].parent = find(feed.stopIndex, parent);
         if (feed.stops[s].parent < 0) {
             error = "stops.txt line " + std::to_string(line) + ": parent_station " +
-                    quotedText(parent) + " is not defined in stops.txt";
+                    quotedName(parent) + " is not defined in stops.txt";
             return false;
         }
     }
@@ -154,7 +155,7 @@ bool loadRoutes(const FeedFiles& files, Feed& feed, std::string& error) {
     auto take = [&](const TableRow& row, std::string& e) {
         int type = 0;
         if (!parseInt(row[Type], type)) {
-            e = at("routes.txt", row) + "route_type " + quotedText(row[Type]) +
+            e = at("routes.txt", row) + "route_type " + quotedName(row[Type]) +
                 " is not a whole number";
             return false;
         }
@@ -190,7 +191,7 @@ bool loadTrips(const FeedFiles& files, Feed& feed, std::string& error) {
         if (d == "0" || d == "1") {
             direction = d[0] - '0';
         } else if (!d.empty()) {
-            e = at("trips.txt", row) + "direction_id " + quotedText(d) + " is neither 0 nor 1";
+            e = at("trips.txt", row) + "direction_id " + quotedName(d) + " is neither 0 nor 1";
             return false;
         }
         int next = static_cast<int>(feed.trips.size());
@@ -228,7 +229,7 @@ bool loadStopTimes(const FeedFiles& files, Feed& feed, std::string& error) {
         }
         int sequence = 0;
         if (!parseInt(row[Sequence], sequence) || sequence < 0) {
-            e = at("stop_times.txt", row) + "stop_sequence " + quotedText(row[Sequence]) +
+            e = at("stop_times.txt", row) + "stop_sequence " + quotedName(row[Sequence]) +
                 " is not a whole number of 0 or more";
             return false;
         }

@@ -17,6 +17,8 @@
 #include <set>
 #include <string_view>
 
+#include "route_format/route_format.hpp"
+
 namespace {
 
 std::string routeText(const std::vector<BusLines>& buses, bool outbound) {
@@ -27,7 +29,7 @@ std::string routeText(const std::vector<BusLines>& buses, bool outbound) {
         for (const LinePair& pair : bus.pairs) {
             const auto& line = outbound ? pair.outbound : pair.back;
             for (std::size_t i = 0; i < line.size(); ++i) {
-                if (i > 0) text += " - ";
+                if (i > 0) text += kWrittenSeparator;
                 text += line[i];
             }
             text += line.size() == 1 ? " -\n" : "\n";

@@ -48,32 +48,3 @@ std::string cleanName(std::string_view name) {
     std::size_t end = clean.find_last_not_of(' ');
     return clean.substr(begin, end - begin + 1);
 }
-
-std::string quotedText(std::string_view name) {
-    std::string shown = "\"";
-    for (std::size_t i = 0; i < name.size();) {
-        utf8proc_int32_t c = 0;
-        std::size_t n = characterAt(name.substr(i), c);
-        if (n == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(name[i]));
-            shown += escape;
-            ++i;
-            continue;
-        }
-        if (c == '\t') {
-            shown += "\\t";
-        } else if (c == '\n') {
-            shown += "\\n";
-        } else if (c == '\r') {
-            shown += "\\r";
-        } else if (c == '"' || c == '\\') {
-            shown += '\\';
-            shown += static_cast<char>(c);
-        } else {
-            shown += name.substr(i, n);
-        }
-        i += n;
-    }
-    return shown + "\"";
-}

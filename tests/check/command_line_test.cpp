@@ -112,7 +112,7 @@ TEST_P(CheckCommandLines, AskForThis) {
     std::vector<const char*> argv = {"busroute-check"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     argv.push_back(nullptr);
-    CheckCommandLine line = parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+    CheckCommandLine line = parseCheckCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.error, c.error);
     if (c.action != CheckAction::Check) return;

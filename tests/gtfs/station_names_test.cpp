@@ -1,9 +1,11 @@
-// Tests of cleanName and quotedText: what a route file can hold intact, and one-line messages.
+// Tests of cleanName: what a route file can hold intact.
 #include "gtfs/station_names.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "message_text/message_text.hpp"
 
 namespace {
 
@@ -48,16 +50,7 @@ TEST(StationNames, CleanedForRouteFiles) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cleanName(c.raw), c.clean) << quotedText(c.raw);
-}
-
-TEST(StationNames, QuotedOnOneLine) {
-    EXPECT_EQ(quotedText("Old Mill"), "\"Old Mill\"");
-    EXPECT_EQ(quotedText("a\tb\nc\rd"), "\"a\\tb\\nc\\rd\"");
-    EXPECT_EQ(quotedText("say \"hi\" \\"), "\"say \\\"hi\\\" \\\\\"");
-    EXPECT_EQ(quotedText(std::string("\x01\0", 2)), "\"\\x01\\x00\"");
-    // Bytes that are not UTF-8 are shown by their value, so the message is valid text.
-    EXPECT_EQ(quotedText("Caf\xE9 \xC3\xA9"), "\"Caf\\xE9 \xC3\xA9\"");
+        EXPECT_EQ(cleanName(c.raw), c.clean) << quotedName(c.raw);
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ const QuotedCase kCases[] = {
     {"WellFormedUtf8", "Caf\xC3\xA9 \xE2\x80\x93 \xF0\x9F\x9A\x8C",
      "\"Caf\xC3\xA9 \xE2\x80\x93 \xF0\x9F\x9A\x8C\""},
     {"BrokenUtf8", "Caf\xE9 \xC3", "\"Caf\\xE9 \\xC3\""},
+    // The messages of busroute-gtfs name stops, routes and agencies so.
+    {"OldMill", "Old Mill", "\"Old Mill\""},
+    {"ControlsBetweenWords", "a\tb\nc\rd", "\"a\\tb\\nc\\rd\""},
+    {"QuotedWords", "say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+    {"BrokenBeforeWellFormed", "Caf\xE9 \xC3\xA9", "\"Caf\\xE9 \xC3\xA9\""},
     {"JustShort", std::string(80, 'x'), "\"" + std::string(80, 'x') + "\""},
     {"CutLong", std::string(81, 'x'), "\"" + std::string(80, 'x') + "...\" (81 bytes)"},
     // The 80th byte is the first of a two-byte character: the cut falls before it.

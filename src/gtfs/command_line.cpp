@@ -1,0 +1,169 @@
+// command_line: the options of busroute-gtfs, one after the other, and what they ask for.
+#include "gtfs/command_line.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+#include "message_text/message_text.hpp"
+
+const char kGtfsHelp[] =
+    "usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n"
+    "Turns a GTFS feed (its zip file, or a folder holding its .txt files) into the outbound\n"
+    "and the return route file that busroute reads: one bus per bus route, its most common\n"
+    "stop pattern each way first, then further patterns until every stop it serves is written.\n"
+    "\n"
+    "Options:\n"
+    "  --all-types      take the routes of every route_type, not only buses\n"
+    "  --routes LIST    only the routes whose route_short_name or route_id is in LIST\n"
+    "                   (comma-separated)\n"
+    "  --agency ID      only the routes of the agency with this agency_id\n"
+    "  --busiest N      only the N routes with the most trips\n"
+    "  --near LAT,LON --radius KM\n"
+    "                   only the routes that serve a stop within KM km of the point\n"
+    "  --main-patterns  one route pair per bus: its most common pattern each way\n"
+    "  --positions FILE also write NAME<TAB>LATITUDE<TAB>LONGITUDE for every station\n"
+    "  --feed-folder NAME\n"
+    "                   the folder of the zip (or of the folder FEED) that holds the\n"
+    "                   feed's files, when it holds more than one feed\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        print the name and version and exit\n";
+
+const char kGtfsVersion[] = "busroute-gtfs " BUSROUTE_VERSION "\n";
+
+namespace {
+
+std::vector<std::string> splitList(std::string_view list) {
+    std::vector<std::string> items;
+    while (!list.empty()) {
+        std::size_t comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        if (!item.empty()) items.emplace_back(item);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return items;
+}
+
+// The options that narrow a big feed down and say where its stations are, all with a value.
+bool isPlaceOption(std::string_view name) {
+    return name == "--busiest" || name == "--near" || name == "--radius" || name == "--positions";
+}
+
+bool parseNumber(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && p == end && std::isfinite(value);
+}
+
+bool takePlaceOption(std::string_view name, std::string_view value, GtfsArguments& args,
+                     std::string& error) {
+    ImportOptions& options = args.options;
+    if (name == "--busiest") {
+        const char* end = value.data() + value.size();
+        auto [p, ec] = std::from_chars(value.data(), end, options.busiest);
+        if (ec == std::errc() && p == end && options.busiest >= 1) return true;
+        error = "--busiest needs a whole number of 1 or more, not " + quotedName(value);
+        return false;
+    }
+    if (name == "--near") {
+        std::size_t comma = value.find(',');
+        options.nearGiven = true;
+        if (comma != std::string_view::npos &&
+            parseNumber(value.substr(0, comma), options.nearLat) &&
+            parseNumber(value.substr(comma + 1), options.nearLon) &&
+            std::abs(options.nearLat) <= 90 && std::abs(options.nearLon) <= 180)
+            return true;
+        error = "--near needs LAT,LON in degrees (such as 54.687,25.28), not " + quotedName(value);
+        return false;
+    }
+    if (name == "--radius") {
+        if (parseNumber(value, options.radiusKm) && options.radiusKm > 0) return true;
+        error = "--radius needs a distance in km above 0, not " + quotedName(value);
+        return false;
+    }
+    args.positionsGiven = true;
+    args.positions = std::string(value);
+    return true;
+}
+
+}  // namespace
+
+bool parseGtfsCommandLine(int argc, const char* const* argv, GtfsArguments& args,
+                          std::string& error) {
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+            args.paths.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            args.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            args.version = true;
+            continue;
+        }
+        if (arg == "--all-types") {
+            args.options.allTypes = true;
+            continue;
+        }
+        if (arg == "--main-patterns") {
+            args.options.mainPatterns = true;
+            continue;
+        }
+        // --routes, --agency, --feed-folder and the place options take a value, as the next
+        // argument or after "=".
+        std::string_view name = arg.substr(0, arg.find('='));
+        if (name != "--routes" && name != "--agency" && name != "--feed-folder" &&
+            !isPlaceOption(name)) {
+            error = "unknown option " + std::string(arg);
+            return false;
+        }
+        std::string_view value;
+        if (name.size() < arg.size()) {
+            value = arg.substr(name.size() + 1);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            error = std::string(name) + " needs a value";
+            return false;
+        }
+        if (name == "--routes") {
+            // Lists given in several --routes options are one list.
+            std::vector<std::string> listed = splitList(value);
+            if (listed.empty()) {
+                error = "--routes needs at least one route_short_name or route_id";
+                return false;
+            }
+            args.options.routes.insert(args.options.routes.end(), listed.begin(), listed.end());
+        } else if (name == "--feed-folder") {
+            args.options.feedFolderGiven = true;
+            args.options.feedFolder = std::string(value);
+        } else if (name == "--agency") {
+            args.options.agencyGiven = true;
+            args.options.agency = std::string(value);
+        } else if (!takePlaceOption(name, value, args, error)) {
+            return false;
+        }
+    }
+    if (args.help || args.version) return true;
+    if (args.options.nearGiven != (args.options.radiusKm > 0)) {
+        error =
+            args.options.nearGiven ? "--near needs --radius KM" : "--radius needs --near LAT,LON";
+        return false;
+    }
+    if (args.paths.size() != 3) {
+        error = "expected FEED OUTBOUND_FILE RETURN_FILE, got " +
+                std::to_string(args.paths.size()) + " path" + (args.paths.size() == 1 ? "" : "s");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,142 @@
+// busroute-gtfs's command line, read in process: a table of command lines and what each asks
+// for, and the help text as the tool prints it and the guide and the manual page list it.
+#include "gtfs/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.hpp"
+
+namespace {
+
+// What a parse gave, in a line: the paths, then each option that differs from its default.
+std::string described(const GtfsArguments& a) {
+    std::ostringstream d;
+    d << "paths";
+    for (const std::string& p : a.paths)
+        d << " " << p;
+    const ImportOptions& o = a.options;
+    if (o.allTypes) d << "; all types";
+    if (!o.routes.empty()) {
+        d << "; routes";
+        for (const std::string& r : o.routes)
+            d << " " << r;
+    }
+    if (o.agencyGiven) d << "; agency " << o.agency;
+    if (o.busiest > 0) d << "; busiest " << o.busiest;
+    if (o.nearGiven) d << "; near " << o.nearLat << "," << o.nearLon;
+    if (o.radiusKm > 0) d << "; radius " << o.radiusKm;
+    if (o.mainPatterns) d << "; main patterns";
+    if (o.feedFolderGiven) d << "; feed folder " << o.feedFolder;
+    if (a.positionsGiven) d << "; positions " << a.positions;
+    if (a.help) d << "; help";
+    if (a.version) d << "; version";
+    return d.str();
+}
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<const char*> args;  // after the program's name
+    std::string result;             // described(), or "error: " and the reason
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const CommandLineCase kCases[] = {
+    {"ThreePaths", {"f.zip", "o", "r"}, "paths f.zip o r"},
+    {"EveryOption",
+     {"--all-types", "--routes", "1,,2", "--routes=3", "--agency=A", "--busiest", "4", "--near",
+      "50.5,-8.25", "--radius=2", "--main-patterns", "--feed-folder", "gtfs", "--positions",
+      "p.txt", "f.zip", "o", "r"},
+     "paths f.zip o r; all types; routes 1 2 3; agency A; busiest 4; near 50.5,-8.25; radius 2; "
+     "main patterns; feed folder gtfs; positions p.txt"},
+    {"DashDashEndsTheOptions", {"--", "--all-types", "-h", "-"}, "paths --all-types -h -"},
+    {"Help", {"--help"}, "paths; help"},
+    {"ShortHelpAmongPaths", {"f.zip", "-h"}, "paths f.zip; help"},
+    {"Version", {"--version"}, "paths; version"},
+    {"HelpDoesNotHideAWrongOption", {"--help", "--fast"}, "error: unknown option --fast"},
+    {"NoPaths", {}, "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 0 paths"},
+    {"OnePath", {"f.zip"}, "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 1 path"},
+    {"FourPaths",
+     {"f", "o", "r", "x"},
+     "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 4 paths"},
+    {"ValueMissing", {"f", "o", "r", "--agency"}, "error: --agency needs a value"},
+    {"EmptyRoutes",
+     {"--routes", ",", "f", "o", "r"},
+     "error: --routes needs at least one route_short_name or route_id"},
+    {"BusiestNotANumber",
+     {"--busiest=3x", "f", "o", "r"},
+     "error: --busiest needs a whole number of 1 or more, not \"3x\""},
+    {"NearNotANumber",
+     {"--near", "north,8", "--radius", "1", "f", "o", "r"},
+     "error: --near needs LAT,LON in degrees (such as 54.687,25.28), not \"north,8\""},
+    {"LongitudeOffTheEarth",
+     {"--near", "50,181", "--radius", "1", "f", "o", "r"},
+     "error: --near needs LAT,LON in degrees (such as 54.687,25.28), not \"50,181\""},
+    {"RadiusZero",
+     {"--near", "50,8", "--radius", "0", "f", "o", "r"},
+     "error: --radius needs a distance in km above 0, not \"0\""},
+    {"NearAlone", {"--near", "50,8", "f", "o", "r"}, "error: --near needs --radius KM"},
+    {"RadiusAlone", {"--radius", "3", "f", "o", "r"}, "error: --radius needs --near LAT,LON"},
+};
+
+class GtfsCommandLines : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(GtfsCommandLines, AskForThis) {
+    const CommandLineCase& c = GetParam();
+    std::vector<const char*> argv = {"busroute-gtfs"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    argv.push_back(nullptr);
+    GtfsArguments args;
+    std::string error;
+    bool ok = parseGtfsCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), args, error);
+    EXPECT_EQ(ok ? described(args) : "error: " + error, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GtfsCommandLines, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The tool prints the one help text: whole for --help, after the reason for a wrong line.
+TEST(GtfsHelp, TheToolPrintsTheHelpText) {
+    ProgramResult help = runProgram(GTFS_BINARY, {"-h"}, "");
+    EXPECT_EQ(help.out, kGtfsHelp);
+    EXPECT_EQ(help.exitStatus, 0);
+    ProgramResult version = runProgram(GTFS_BINARY, {"--version"}, "");
+    EXPECT_EQ(version.out, kGtfsVersion);
+    ProgramResult wrong = runProgram(GTFS_BINARY, {"--fast"}, "");
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, std::string("busroute-gtfs: unknown option --fast\n") + kGtfsHelp);
+    EXPECT_EQ(wrong.exitStatus, 2);
+}
+
+// Every option of the help text is named in the guide and in the manual page, so that neither
+// misses one the tool takes.
+TEST(GtfsHelp, TheGuideAndTheManualPageNameEveryOption) {
+    std::set<std::string> options;
+    std::string help = kGtfsHelp;
+    std::regex option("--[a-z-]*[a-z]");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
+         it != std::sregex_iterator(); ++it)
+        options.insert(it->str());
+    ASSERT_GE(options.size(), 10u);
+    for (const char* doc : {"/docs/gtfs-import.md", "/docs/busroute-gtfs.1.in"}) {
+        std::ifstream file(std::string(SOURCE_DIR) + doc);
+        ASSERT_TRUE(file.is_open()) << doc;
+        std::stringstream contents;
+        contents << file.rdbuf();
+        std::string page = std::regex_replace(contents.str(), std::regex(R"(\\-)"), "-");
+        for (const std::string& name : options)
+            EXPECT_NE(page.find(name), std::string::npos) << doc << " does not name " << name;
+    }
+}
+
+}  // namespace
