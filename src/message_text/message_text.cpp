@@ -74,7 +74,3 @@ std::string quotedName(std::string_view text) {
     q += '"';
     return q;
 }
-
-std::string counted(long long count, const char* singular, const char* plural) {
-    return std::to_string(count) + " " + (count == 1 ? singular : plural);
-}

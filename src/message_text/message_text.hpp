@@ -11,6 +11,7 @@
 // plural given. The program's own layers never link this one: busroute prints no such message.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,4 +19,8 @@
 constexpr std::size_t kQuotedBytes = 80;
 std::string quotedName(std::string_view text);
 
-std::string counted(long long count, const char* singular, const char* plural);
+// Any integer type, so that sizes and ints alike are counted without a conversion.
+template <std::integral Count>
+std::string counted(Count count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
