@@ -2,15 +2,12 @@
 // for, and the help text as the tool prints it and the guide lists it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "check/command_line.hpp"
+#include "help_check.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -147,25 +144,13 @@ TEST(CheckHelp, TheToolPrintsTheHelpText) {
     EXPECT_EQ(wrong.exitStatus, 2);
 }
 
-// Every option of the help text has its row in the guide's table of options and in the manual
-// page, so that neither misses one the tool takes.
+// Every option of the help text is named in the guide and in the manual page, so that neither
+// misses one the tool takes.
 TEST(CheckHelp, TheGuideAndTheManualPageNameEveryOption) {
-    std::set<std::string> options;
-    std::string help = kCheckHelp;
-    std::regex option("--[a-z]+");
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
-         it != std::sregex_iterator(); ++it)
-        options.insert(it->str());
-    ASSERT_GE(options.size(), 8u);
-    for (const char* doc : {"/docs/route-check.md", "/docs/busroute-check.1.in"}) {
-        std::ifstream file(std::string(SOURCE_DIR) + doc);
-        ASSERT_TRUE(file.is_open()) << doc;
-        std::stringstream contents;
-        contents << file.rdbuf();
-        std::string page = std::regex_replace(contents.str(), std::regex(R"(\\-)"), "-");
-        for (const std::string& name : options)
-            EXPECT_NE(page.find(name), std::string::npos) << doc << " does not name " << name;
-    }
+    for (const char* doc : {"/docs/route-check.md", "/docs/busroute-check.1.in"})
+        EXPECT_EQ(unnamedOptions(kCheckHelp, std::string(SOURCE_DIR) + doc),
+                  std::vector<std::string>{})
+            << doc;
 }
 
 }  // namespace

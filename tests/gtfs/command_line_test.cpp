@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
-#include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "help_check.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -121,22 +119,10 @@ TEST(GtfsHelp, TheToolPrintsTheHelpText) {
 // Every option of the help text is named in the guide and in the manual page, so that neither
 // misses one the tool takes.
 TEST(GtfsHelp, TheGuideAndTheManualPageNameEveryOption) {
-    std::set<std::string> options;
-    std::string help = kGtfsHelp;
-    std::regex option("--[a-z-]*[a-z]");
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
-         it != std::sregex_iterator(); ++it)
-        options.insert(it->str());
-    ASSERT_GE(options.size(), 10u);
-    for (const char* doc : {"/docs/gtfs-import.md", "/docs/busroute-gtfs.1.in"}) {
-        std::ifstream file(std::string(SOURCE_DIR) + doc);
-        ASSERT_TRUE(file.is_open()) << doc;
-        std::stringstream contents;
-        contents << file.rdbuf();
-        std::string page = std::regex_replace(contents.str(), std::regex(R"(\\-)"), "-");
-        for (const std::string& name : options)
-            EXPECT_NE(page.find(name), std::string::npos) << doc << " does not name " << name;
-    }
+    for (const char* doc : {"/docs/gtfs-import.md", "/docs/busroute-gtfs.1.in"})
+        EXPECT_EQ(unnamedOptions(kGtfsHelp, std::string(SOURCE_DIR) + doc),
+                  std::vector<std::string>{})
+            << doc;
 }
 
 }  // namespace
