@@ -1,10 +1,14 @@
 // jrb: the leaf-oriented red-black tree, its ring of entries, search, insertion and deletion.
 #include "containers/jrb.hpp"
 
+#include <array>
+#include <bit>
+#include <cassert>
 #include <compare>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "containers/memory.hpp"
 
@@ -498,6 +502,54 @@ void restore_black_counts(Jrb* x) {
     set_red(w);
 }
 
+// ---- Building from sorted entries -------------------------------------------------------
+
+[[maybe_unused]] bool keys_ascending(const int* keys, std::size_t count) {
+    for (std::size_t i = 1; i < count; ++i) {
+        if (keys[i] < keys[i - 1]) return false;
+    }
+    return true;
+}
+
+// Hangs child under parent, as its left child (next) when as_left is 1, else as its right.
+void hang(Jrb* child, Jrb* parent, unsigned char as_left) {
+    child->parent = parent;
+    child->left = as_left;
+    if (as_left) {
+        parent->next = child;
+    } else {
+        parent->prev = child;
+    }
+}
+
+// Makes the nodes of a tree from sorted entries in ring order, each one just after the node
+// before it on the ring, gaps included, so that a walk in key order and the release step through
+// memory in the order it was handed out.
+struct SortedBuild {
+    const int* keys;
+    const Jval* vals;
+    std::size_t taken = 0;   // entries made so far
+    Jrb* last;               // the last node made on the ring: the head at first
+    Jrb* waiting = nullptr;  // the gap made last, whose right bound is the next entry
+
+    Jrb* entry() {
+        Jrb* e = new_node(0, 0, new_jval_i(keys[taken]), vals[taken]);
+        ++taken;
+        e->prev = last;
+        last->next = e;
+        last = e;
+        if (waiting != nullptr) set_right_bound(waiting, e);
+        waiting = nullptr;
+        return e;
+    }
+
+    // The gap after the last entry made; its children are hung later.
+    Jrb* gap(unsigned char red) {
+        waiting = new_node(1, red, new_jval_v(last), JNULL);
+        return waiting;
+    }
+};
+
 }  // namespace
 
 // ---- Creation ------------------------------------------------------------------------------
@@ -586,6 +638,71 @@ Jrb* jrb_insert_gen(Jrb* tree, Jval key, Jval val, JrbCompare compare) {
     int found;
     Jrb* before = jrb_find_gte_gen(tree, key, compare, &found);
     return jrb_insert_b(before, key, val);
+}
+
+// ---- Building from sorted entries -----------------------------------------------------------
+
+/*
+ * With k = floor(log2 count), the tree is a perfect tree of black gaps over 2^k slots, all at
+ * depth k. Each of the first count - 2^k slots holds a red gap over two entries, each of the
+ * others one entry:
+ *
+ *                  B                 count 6: k = 2, two slots of two entries
+ *              /       \
+ *             B         B
+ *            / \       / \
+ *           r   r     4   5
+ *          / \ / \
+ *         0  1 2  3
+ *
+ * Every path from the root meets k black gaps and one entry, no red gap has a red child, and the
+ * height is k or k + 1, ceil(log2 count). The slots are made from left to right. open[h] holds
+ * the black gap at height h whose left subtree is complete and whose right subtree is being
+ * made: slot s completes one such gap for each trailing 1 bit of s, as a binary counter carries,
+ * and the gap after slot s is the one at the height just above them.
+ */
+void jrb_build_sorted_int(Jrb* tree, const int* keys, const Jval* vals, std::size_t count) {
+    if (!is_head(tree)) fail_at("jrb_build_sorted_int called on non-head ", tree);
+    if (tree->parent != tree) fail_at("jrb_build_sorted_int called on a non-empty tree ", tree);
+    if (count == 0) return;
+    assert(keys_ascending(keys, count) && "the keys of a sorted build come in order");
+
+    const std::size_t k = std::bit_width(count) - 1;
+    const std::size_t slots = std::size_t{1} << k;
+    const std::size_t pairs = count - slots;
+    std::array<Jrb*, std::numeric_limits<std::size_t>::digits> open{};
+    SortedBuild build{keys, vals, 0, tree};
+
+    Jrb* root = nullptr;
+    for (std::size_t slot = 0;; ++slot) {
+        Jrb* done = nullptr;  // the subtree completed last
+        if (slot < pairs) {
+            Jrb* l = build.entry();
+            done = build.gap(1);
+            hang(l, done, 1);
+            hang(build.entry(), done, 0);
+        } else {
+            done = build.entry();
+        }
+        std::size_t height = 1;
+        for (std::size_t carry = slot; (carry & 1) != 0; carry >>= 1, ++height) {
+            hang(done, open[height], 0);
+            done = open[height];
+        }
+        if (slot + 1 == slots) {
+            root = done;
+            break;
+        }
+        open[height] = build.gap(0);
+        hang(done, open[height], 1);
+    }
+
+    build.last->next = tree;
+    tree->prev = build.last;
+    tree->parent = root;
+    root->parent = tree;
+    root->left = 0;
+    set_root(root);
 }
 
 // ---- Removal and release -------------------------------------------------------------------
