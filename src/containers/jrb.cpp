@@ -716,7 +716,7 @@ void jrb_delete_node(Jrb* entry) {
 
     // With the first (last) entry gone, no entry lies before (after) the entries under its
     // sibling, so lprev (rprev) of the sibling is the head: known without its climb, which
-    // would run the tree's whole height for every entry jrb_free_tree releases.
+    // would run the tree's whole height for every entry of a tree emptied from the front.
     const bool was_first = is_head(entry->prev);
     const bool was_last = is_head(entry->next);
     entry->next->prev = entry->prev;
@@ -811,11 +811,31 @@ void jrb_delete_node(Jrb* entry) {
     restore_black_counts(s);
 }
 
+// The entries are released in ring order, each followed by every gap whose subtree ends at it:
+// those are the entry's ancestors up to and including the first that is a left child (or the
+// root), since a right child's subtree ends where its parent's does. So children go before
+// parents, no node is read after its release, and each node is read once: the walk never
+// descends, as the ring leads to the next subtree's first entry. That keeps it in step with
+// the memory order of trees built in key order, by insertions at the end or by a sorted build.
+// The ring's next entry is read before the climb, so that its load overlaps the releases. The
+// node above the climb's last one is a gap whose right subtree starts at the next entry: it is
+// fetched into the cache now, since a later climb releases it.
 void jrb_free_tree(Jrb* tree) {
     if (!is_head(tree)) fail("ERROR: Rb_free_tree called on a non-head node\n");
-    // The first entry is read afresh each time: every deletion leaves a valid tree behind.
-    while (tree->next != tree)
-        jrb_delete_node(tree->next);
+    for (Jrb* e = tree->next; e != tree;) {
+        Jrb* following = e->next;
+        for (Jrb* n = e;;) {
+            bool last_of_climb = is_root(n) || n->left;
+            Jrb* up = n->parent;
+            std::free(n);
+            if (last_of_climb) {
+                __builtin_prefetch(up);
+                break;
+            }
+            n = up;
+        }
+        e = following;
+    }
     std::free(tree);
 }
 
