@@ -101,10 +101,35 @@ int searchByTrees(Graph g, int source, int target, Jrb* distance, Jrb* predecess
     return found;
 }
 
+// Fills one of the caller's trees with the ids, in ascending order, and their values. An empty
+// tree, as the route query hands it over, is built at once; one that holds entries already takes
+// them one insertion at a time.
+void fillTree(Jrb* tree, const std::vector<int>& ids, const std::vector<Jval>& vals) {
+    if (tree->next == tree) {
+        jrb_build_sorted_int(tree, ids.data(), vals.data(), ids.size());
+        return;
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        jrb_insert_int(tree, ids[i], vals[i]);
+}
+
+// Enters every discovered station, in ascending id, into the caller's two trees: its distance
+// and its predecessor. Each tree is made whole before the other, so its nodes lie together.
+void fillCallerTrees(const std::vector<int>& ids, const Discovery* found, Jrb* distance,
+                     Jrb* predecessor) {
+    std::vector<Jval> vals(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        vals[i] = new_jval_i(found[static_cast<std::size_t>(ids[i])].distance);
+    fillTree(distance, ids, vals);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        vals[i] = new_jval_i(found[static_cast<std::size_t>(ids[i])].predecessor);
+    fillTree(predecessor, ids, vals);
+}
+
 // The search on the graph's arrays: its visited set and its "has a distance" test are bit sets
 // by id, distances and predecessors an array by id, and a station's hops are one array read
 // away. The queue is a list as always. Only once the search is over are the caller's trees
-// filled, in ascending id, so that every insertion goes past the last entry.
+// filled, in ascending id.
 int searchByArrays(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
     const int ids = g.index->idEnd;
     IdBits discovered(ids);
@@ -147,14 +172,13 @@ int searchByArrays(Graph g, int source, int target, Jrb* distance, Jrb* predeces
     }
     free_dllist(queue);
 
+    std::vector<int> byId;
     for (std::size_t w = 0; w < discovered.words.size(); ++w) {
-        for (std::uint64_t bits = discovered.words[w]; bits != 0; bits &= bits - 1) {
-            int id = static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-            const Discovery& d = found[static_cast<std::size_t>(id)];
-            jrb_insert_int(distance, id, new_jval_i(d.distance));
-            jrb_insert_int(predecessor, id, new_jval_i(d.predecessor));
-        }
+        for (std::uint64_t bits = discovered.words[w]; bits != 0; bits &= bits - 1)
+            byId.push_back(
+                static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
     }
+    fillCallerTrees(byId, found.get(), distance, predecessor);
     return reached;
 }
 
