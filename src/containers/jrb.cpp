@@ -524,28 +524,41 @@ void hang(Jrb* child, Jrb* parent, unsigned char as_left) {
 
 // Makes the nodes of a tree from sorted entries in ring order, each one just after the node
 // before it on the ring, gaps included, so that a walk in key order and the release step through
-// memory in the order it was handed out.
+// memory in the order it was handed out. Each field is written once, when its value is known:
+// the links to the next entry, to the parent and to the children as the build gets there, and
+// every one of them before the build returns.
 struct SortedBuild {
     const int* keys;
     const Jval* vals;
-    std::size_t taken = 0;   // entries made so far
-    Jrb* last;               // the last node made on the ring: the head at first
-    Jrb* waiting = nullptr;  // the gap made last, whose right bound is the next entry
+    std::size_t taken;  // entries made so far
+    Jrb* last;          // the last entry made: the head at first
+    Jrb* waiting;       // the gap made last, whose right bound is the next entry
+
+    static Jrb* node(unsigned char internal, unsigned char red) {
+        Jrb* n = static_cast<Jrb*>(mem_alloc(sizeof(Jrb)));
+        n->red = red;
+        n->internal = internal;
+        n->left = 0;
+        n->marks = 0;
+        return n;
+    }
 
     Jrb* entry() {
-        Jrb* e = new_node(0, 0, new_jval_i(keys[taken]), vals[taken]);
+        Jrb* e = node(0, 0);
+        e->key = new_jval_i(keys[taken]);
+        e->val = vals[taken];
         ++taken;
         e->prev = last;
         last->next = e;
         last = e;
-        if (waiting != nullptr) set_right_bound(waiting, e);
-        waiting = nullptr;
+        set_right_bound(waiting, e);
         return e;
     }
 
     // The gap after the last entry made; its children are hung later.
     Jrb* gap(unsigned char red) {
-        waiting = new_node(1, red, new_jval_v(last), JNULL);
+        waiting = node(1, red);
+        set_left_bound(waiting, last);
         return waiting;
     }
 };
@@ -671,7 +684,8 @@ void jrb_build_sorted_int(Jrb* tree, const int* keys, const Jval* vals, std::siz
     const std::size_t slots = std::size_t{1} << k;
     const std::size_t pairs = count - slots;
     std::array<Jrb*, std::numeric_limits<std::size_t>::digits> open{};
-    SortedBuild build{keys, vals, 0, tree};
+    Jrb before_first;  // stands for the gap before the first entry, which there is not
+    SortedBuild build{keys, vals, 0, tree, &before_first};
 
     Jrb* root = nullptr;
     for (std::size_t slot = 0;; ++slot) {
