@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gtfs/csv_reader.hpp"
@@ -124,9 +125,10 @@ void importFrom(benchmark::State& state, const std::string& path) {
         Feed tables;
         ImportSummary summary;
         std::vector<BusLines> buses;
+        std::unordered_map<std::string, StationPlace> places;
         std::string error;
-        if (!importFeed(path, ImportOptions{}, tables, buses, summary, error) ||
-            buses.size() != kRoutes || !writeRouteFiles(out, back, buses, error)) {
+        if (!importFeed(path, ImportOptions{}, tables, buses, summary, places, error) ||
+            buses.size() != kRoutes || !writeRouteFiles(out, back, buses, {}, error)) {
             state.SkipWithError(error.c_str());
             return;
         }

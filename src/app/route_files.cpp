@@ -1,6 +1,11 @@
 // route_files: the route file reader, the listing copies and the raw listing.
 #include "app/route_files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -25,24 +30,141 @@ enum class LineStatus {
     Error,  // the stream reported a read error
 };
 
-// A file read in large blocks into one buffer kept across the file, so that a line costs no
-// allocation and no call per byte. The buffer grows (through the checked allocation path) only
-// when a line is longer than it; a line handed out is a view into it, valid until the next read.
+// How a file is read so that it never takes a byte past the empty line that ends it, nor
+// waits for bytes beyond those one read returns. Whatever stands after that line on a pipe,
+// a terminal or a socket (the menu's own entries, when the file is /dev/stdin) belongs to
+// someone else, and a writer that keeps the pipe open after the line must not hold the
+// program up. A regular file may be read ahead: nobody else reads its bytes, and it never
+// waits.
+enum class Source {
+    Blocks,  // a regular file, or a stream without a descriptor: large blocks with fread
+    Peek,   // a pipe or FIFO: what it holds is copied aside first, then only the file's bytes taken
+    Bytes,  // anything else (a terminal, a socket, a device): one byte per read up to a line feed
+};
+
+// A file read into one buffer kept across the file, so that a line costs no allocation and,
+// from a regular file or a pipe, no call per byte. The buffer grows (through the checked
+// allocation path) only when a line is longer than it; a line handed out is a view into it,
+// valid until the next read.
 struct Line {
     std::FILE* in;
+    Source source = Source::Blocks;
+    int peek[2] = {-1, -1};  // for Peek: a pipe of our own that the input's bytes are copied to
     char* buffer = nullptr;
     std::size_t capacity = 0;
     std::size_t begin = 0;  // the first byte not yet handed out
     std::size_t end = 0;    // one past the last byte read
-    bool drained = false;   // the stream gave its end or an error
+    bool drained = false;   // the stream gave its end or an error, or the file's last line came
+    bool lineStart = true;  // the last byte taken ends a line (or none was taken yet)
     std::string_view text;  // the last line read, without its line feed
-    explicit Line(std::FILE* stream) : in(stream) {}
+    explicit Line(std::FILE* stream);
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
-    ~Line() { std::free(buffer); }
+    ~Line();
 };
 
+// The source follows from what the descriptor is. A stream that is not read in blocks is made
+// unbuffered (nothing has been read from it yet), so that stdio takes no byte ahead either;
+// stdio still does the reading, and its error flag and errno tell of a failed read.
+Line::Line(std::FILE* stream) : in(stream) {
+    int fd = fileno(stream);
+    struct stat status;
+    if (fd < 0) return;
+    bool known = fstat(fd, &status) == 0;
+    if (known && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))) return;
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    source = Source::Bytes;
+    if (known && S_ISFIFO(status.st_mode) && pipe2(peek, O_CLOEXEC) == 0) source = Source::Peek;
+}
+
+Line::~Line() {
+    std::free(buffer);
+    if (peek[0] >= 0) close(peek[0]);
+    if (peek[1] >= 0) close(peek[1]);
+}
+
 constexpr std::size_t kBlock = 1 << 12;
+// What a pipe holds at most by default: one look into it can take all of it.
+constexpr std::size_t kPipeBlock = 1 << 16;
+
+// How many of the size bytes at bytes belong to the file: all of them, or those up to and
+// including the line feed of its first empty line, which ends the file. Keeps lineStart.
+std::size_t ownBytes(Line& line, const char* bytes, std::size_t size, bool& last) {
+    std::size_t i = 0;
+    while (i < size) {
+        if (line.lineStart && bytes[i] == '\n') {
+            last = true;
+            return i + 1;
+        }
+        const void* feed = std::memchr(bytes + i, '\n', size - i);
+        if (feed == nullptr) {
+            line.lineStart = false;
+            return size;
+        }
+        line.lineStart = true;
+        i = static_cast<std::size_t>(static_cast<const char*>(feed) - bytes) + 1;
+    }
+    return size;
+}
+
+// Copies what the pipe holds, up to room bytes, to dest without taking it from the pipe, then
+// takes from the pipe only the bytes of the file. Waits only while the pipe is empty. Gives
+// the number of bytes taken, 0 at the end of the input; gives -1 when the pipe cannot be
+// looked into, and the caller reads it byte by byte instead.
+long peekAndTake(Line& line, char* dest, std::size_t room) {
+    int fd = fileno(line.in);
+    ssize_t held = 0;
+    do {
+        held = tee(fd, line.peek[1], room, 0);
+    } while (held < 0 && errno == EINTR);
+    if (held <= 0) return held < 0 ? -1 : 0;
+    auto copied = static_cast<std::size_t>(held);
+    for (std::size_t got = 0; got < copied;) {
+        ssize_t n = read(line.peek[0], dest + got, copied - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;  // our own pipe gave back less than it holds
+        got += static_cast<std::size_t>(n);
+    }
+    bool last = false;
+    std::size_t own = ownBytes(line, dest, copied, last);
+    // The same bytes again, now taken from the input; they are there, so this does not wait.
+    std::size_t taken = std::fread(dest, 1, own, line.in);
+    if (last || taken < own) line.drained = true;
+    return static_cast<long>(taken);
+}
+
+// Reads up to room bytes into dest, as the source allows; sets drained at the end of the
+// input, at an error, or once the file's last line is in.
+std::size_t fill(Line& line, char* dest, std::size_t room) {
+    if (line.source == Source::Blocks) {
+        std::size_t got = std::fread(dest, 1, room, line.in);
+        // fread comes back short only at the end of the stream or at an error.
+        if (got < room) line.drained = true;
+        return got;
+    }
+    if (line.source == Source::Peek) {
+        long taken = peekAndTake(line, dest, room);
+        if (taken > 0) return static_cast<std::size_t>(taken);
+        if (taken == 0) {
+            line.drained = true;
+            return 0;
+        }
+        line.source = Source::Bytes;
+    }
+    // One byte per read, up to a line feed: the caller has a whole line then, and a byte past
+    // the file's last line is never asked for.
+    std::size_t got = 0;
+    while (got < room) {
+        int c = std::fgetc(line.in);
+        if (c == EOF) {
+            line.drained = true;
+            break;
+        }
+        dest[got++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    return got;
+}
 
 // Reads one line, without its line feed, into line. A last line without a line feed is a line.
 // A line is every byte up to the line feed, NUL bytes included.
@@ -77,14 +199,11 @@ LineStatus readLine(Line& line) {
             line.begin = 0;
         }
         if (line.end == line.capacity) {
-            line.capacity = line.capacity == 0 ? kBlock : line.capacity * 2;
+            std::size_t first = line.source == Source::Peek ? kPipeBlock : kBlock;
+            line.capacity = line.capacity == 0 ? first : line.capacity * 2;
             line.buffer = static_cast<char*>(mem_realloc(line.buffer, line.capacity));
         }
-        std::size_t room = line.capacity - line.end;
-        std::size_t got = std::fread(line.buffer + line.end, 1, room, line.in);
-        line.end += got;
-        // fread comes back short only at the end of the stream or at an error.
-        if (got < room) line.drained = true;
+        line.end += fill(line, line.buffer + line.end, line.capacity - line.end);
     }
 }
 

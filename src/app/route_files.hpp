@@ -7,6 +7,10 @@
 // file's first line is always dropped. Bus r owns the busLine[r] route lines that follow the runs
 // of the buses before it, so the counts of busLine add up to sizeHolder, and return route line j
 // is the return direction of outbound route line j.
+// From a pipe, a FIFO, a terminal or a socket the reader takes no byte past the empty line that
+// ends a file, and never waits for input beyond it: what follows stays for the stream's next
+// reader (the menu, when a route file is its own input). Such a stream is made unbuffered; a
+// regular file, or a stream without a descriptor, is read ahead in blocks.
 //
 // Ownership: every stored line is a heap buffer of its own (new[]), NUL-terminated, owned by its
 // table until freeRouteTables. Each buffer stays at the same address for the whole run, so code

@@ -1,11 +1,46 @@
-// dot_output: stations, hops and bus colours written as a Graphviz digraph.
+// dot_output: what a drawing shows, and the stations, hops and legend written as a digraph.
 #include "check/dot_output.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
+
+constexpr int kFirstCode = 0x31;  // bus index 0's code
+
+// A qualitative palette of ten colours made to be told apart, all readable on white; a hop of
+// several buses is black, which none of them is.
+constexpr const char* kPalette[] = {"#1F77B4", "#FF7F0E", "#2CA02C", "#D62728", "#9467BD",
+                                    "#8C564B", "#E377C2", "#7F7F7F", "#BCBD22", "#17BECF"};
+constexpr int kColours = static_cast<int>(std::size(kPalette));
+
+// Line styles for the rounds of the palette: the first round is solid, the next dashed, and so
+// on. The legend shows each as a swatch of box-drawing characters that looks like the line.
+struct LineStyle {
+    const char* name;
+    const char* swatch;
+};
+constexpr LineStyle kStyles[] = {{"solid", "\u2501\u2501\u2501\u2501"},
+                                 {"dashed", "\u254D\u254D\u254D\u254D"},
+                                 {"dotted", "\u2509\u2509\u2509\u2509"},
+                                 {"bold", "\u25AC\u25AC\u25AC\u25AC"}};
+constexpr int kStyleCount = static_cast<int>(std::size(kStyles));
+
+const char* colourOf(int slot) {
+    return kPalette[slot % kColours];
+}
+
+const LineStyle& styleOf(int slot) {
+    return kStyles[(slot / kColours) % kStyleCount];
+}
+
+// ---- Labels that show what the files hold --------------------------------------------------
 
 // The length of the UTF-8 sequence that starts text, or 0 when none does.
 std::size_t utf8Length(std::string_view text) {
@@ -34,44 +69,528 @@ std::size_t utf8Length(std::string_view text) {
     return length;
 }
 
-// A DOT string, quotes included. A backslash is escaped, since DOT labels give it a meaning of
-// its own ("\n", "\N" and so on).
-std::string dotString(std::string_view text) {
-    std::string s = "\"";
+// The code point of a three-byte sequence.
+unsigned codePoint3(std::string_view s) {
+    auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(s[i])); };
+    return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+}
+
+// The embeddings, overrides and isolates, which would turn the rest of a label around.
+bool isBidiControl(unsigned cp) {
+    return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+// The name as a person should read it: printable ASCII and well-formed UTF-8 as they are, every
+// other byte as "\xNN", a bidirectional control as "\uNNNN".
+std::string visible(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string s;
+    s.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            s += '\\';
+        std::size_t n = c >= 0x80 ? utf8Length(text.substr(i)) : 0;
+        if (c >= 0x20 && c < 0x7F) {
             s += text[i++];
-        } else if (c >= 0x20 && c < 0x7F) {
-            s += text[i++];
-        } else if (std::size_t n = c >= 0x80 ? utf8Length(text.substr(i)) : 0; n > 0) {
+        } else if (n == 3 && isBidiControl(codePoint3(text.substr(i)))) {
+            unsigned cp = codePoint3(text.substr(i));
+            s += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                s += kHex[(cp >> shift) & 0xF];
+            i += n;
+        } else if (n > 0) {
             s.append(text.substr(i, n));
             i += n;
         } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            s += "\\\\x";
+            s += "\\x";
             s += kHex[c >> 4];
             s += kHex[c & 0xF];
             ++i;
+        }
+    }
+    return s;
+}
+
+// A DOT string, quotes included, whose label Graphviz shows as the name reads: a backslash is
+// escaped, since labels give it a meaning of their own ("\n", "\N" and so on), and "&", "<" and
+// ">" are written as entities, since Graphviz reads entities in every label.
+std::string dotString(std::string_view text) {
+    std::string s = "\"";
+    for (char ch : visible(text)) {
+        switch (ch) {
+            case '"':
+                s += "\\\"";
+                break;
+            case '\\':
+                s += "\\\\";
+                break;
+            case '&':
+                s += "&amp;";
+                break;
+            case '<':
+                s += "&lt;";
+                break;
+            case '>':
+                s += "&gt;";
+                break;
+            default:
+                s += ch;
         }
     }
     s += '"';
     return s;
 }
 
-// Hues spread by the golden ratio stay apart for any number of buses; saturation and value
-// keep every colour readable on white.
-std::string busColour(int busIndex) {
-    double hue = std::fmod(busIndex * 0.618033988749895, 1.0);
+// Text inside an HTML-like label, where the markup characters are entities and a backslash is
+// a plain character.
+std::string htmlText(std::string_view text) {
+    std::string s;
+    for (char ch : visible(text)) {
+        switch (ch) {
+            case '&':
+                s += "&amp;";
+                break;
+            case '<':
+                s += "&lt;";
+                break;
+            case '>':
+                s += "&gt;";
+                break;
+            case '"':
+                s += "&quot;";
+                break;
+            default:
+                s += ch;
+        }
+    }
+    return s;
+}
+
+// ---- The network's hops and buses ----------------------------------------------------------
+
+// Calls visit(from, to, label) for every hop, in ascending from and to id.
+template <typename Visit>
+void forEachHop(Graph g, Visit visit) {
+    for (Jrb* e = g.edges->next; e != g.edges; e = e->next) {
+        auto* tree = static_cast<Jrb*>(jval_v(e->val));
+        for (Jrb* hop = tree->next; hop != tree; hop = hop->next)
+            visit(jval_i(e->key), jval_i(hop->key), static_cast<const char*>(jval_s(hop->val)));
+    }
+}
+
+// The bus index of every code of a label (its bytes 0, 2, 4, ...).
+template <typename Visit>
+void forEachBus(const char* label, Visit visit) {
+    for (const char* p = label; *p != '\0'; p += p[1] == '\0' ? 1 : 2)
+        visit(static_cast<unsigned char>(*p) - kFirstCode);
+}
+
+bool severalBuses(const char* label) {
+    return label[0] != '\0' && label[1] != '\0';
+}
+
+const char* busName(Jrb* busTable, int bus) {
+    char code[2] = {static_cast<char>(kFirstCode + bus), '\0'};
+    Jrb* entry = jrb_find_str(busTable, code);
+    return entry != nullptr ? jval_s(entry->val) : "";
+}
+
+bool inRange(const Drawing& d, int bus) {
+    return bus >= 0 && bus < static_cast<int>(d.selected.size());
+}
+
+// The hop stays when no bus was chosen or one of its buses was.
+bool keptHop(const Drawing& d, const char* label) {
+    if (d.everyBus) return true;
+    bool kept = false;
+    forEachBus(label, [&](int bus) { kept = kept || (inRange(d, bus) && d.selected[bus] != 0); });
+    return kept;
+}
+
+bool drawnHop(const Drawing& d, int from, int to, const char* label) {
+    return d.stations[static_cast<std::size_t>(from)] != 0 &&
+           d.stations[static_cast<std::size_t>(to)] != 0 && keptHop(d, label);
+}
+
+// Both ways of the hops that pass keep, as neighbour lists by station id.
+template <typename Keep>
+std::vector<std::vector<int>> neighbours(Graph g, int stationCount, Keep keep) {
+    std::vector<std::vector<int>> next(static_cast<std::size_t>(stationCount));
+    forEachHop(g, [&](int from, int to, const char* label) {
+        if (!keep(from, to, label)) return;
+        next[static_cast<std::size_t>(from)].push_back(to);
+        next[static_cast<std::size_t>(to)].push_back(from);
+    });
+    return next;
+}
+
+Location whole(int file) {
+    return {file, 0, 0};
+}
+
+// ---- Choosing the buses and stations -------------------------------------------------------
+
+bool chooseBuses(const DrawingRequest& request, Jrb* busTable, const DrawingFindings& f,
+                 Drawing& d) {
+    bool known = true;
+    for (const char* name : request.buses) {
+        bool found = false;
+        for (std::size_t b = 0; b < d.selected.size(); ++b) {
+            if (std::strcmp(busName(busTable, static_cast<int>(b)), name) != 0) continue;
+            d.selected[b] = 1;
+            found = true;
+        }
+        if (!found) {
+            addDiagnostic(*f.diagnostics, whole(f.dotFile), Severity::Error,
+                          "no bus is named " + quoted(name) + " (--bus): no drawing written");
+            known = false;
+        }
+    }
+    return known;
+}
+
+// A station by its name, or else by its id.
+int findStation(Graph g, int stationCount, const char* text) {
+    int byName = checkStationName(g, text);
+    if (byName >= 0) return byName;
+    int id = -1;
+    const char* end = text + std::strlen(text);
+    auto [rest, error] = std::from_chars(text, end, id);
+    if (error != std::errc() || rest != end || text[0] == '-' || id >= stationCount) return -1;
+    return id;
+}
+
+// Keeps the stations within depth hops of the centre, over the hops that stay, either way.
+bool chooseAround(const DrawingRequest& request, Graph g, int stationCount,
+                  const DrawingFindings& f, Drawing& d) {
+    int centre = findStation(g, stationCount, request.around);
+    if (centre < 0) {
+        addDiagnostic(*f.diagnostics, whole(f.dotFile), Severity::Error,
+                      "no station is named or numbered " + quoted(request.around) +
+                          " (--around): no drawing written");
+        return false;
+    }
+    std::vector<std::vector<int>> next =
+        neighbours(g, stationCount, [&](int, int, const char* label) { return keptHop(d, label); });
+    std::vector<int> distance(static_cast<std::size_t>(stationCount), -1);
+    std::vector<int> queue = {centre};
+    distance[static_cast<std::size_t>(centre)] = 0;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        int u = queue[head];
+        if (distance[static_cast<std::size_t>(u)] == request.depth) continue;
+        for (int v : next[static_cast<std::size_t>(u)]) {
+            if (distance[static_cast<std::size_t>(v)] >= 0) continue;
+            distance[static_cast<std::size_t>(v)] = distance[static_cast<std::size_t>(u)] + 1;
+            queue.push_back(v);
+        }
+    }
+    for (std::size_t id = 0; id < d.stations.size(); ++id)
+        d.stations[id] = distance[id] >= 0 ? 1 : 0;
+    return true;
+}
+
+// Colour slots go, in bus order, to the buses that run a drawn hop alone, the only hops drawn
+// in a bus's colour, so that the colours of a part of the network stay as far apart as those
+// of the whole, and the legend shows no colour that the drawing lacks.
+void assignSlots(Graph g, Drawing& d) {
+    std::vector<char> present(d.selected.size(), 0);
+    forEachHop(g, [&](int from, int to, const char* label) {
+        if (!drawnHop(d, from, to, label)) return;
+        if (severalBuses(label)) {
+            d.severalBusHops = true;
+            return;
+        }
+        int bus = static_cast<unsigned char>(label[0]) - kFirstCode;
+        if (label[0] != '\0' && inRange(d, bus)) present[static_cast<std::size_t>(bus)] = 1;
+    });
+    d.busSlots.assign(d.selected.size(), -1);
+    for (std::size_t b = 0; b < present.size(); ++b) {
+        if (present[b] != 0) d.busSlots[b] = d.drawnBuses++;
+    }
+}
+
+// ---- Places --------------------------------------------------------------------------------
+
+struct LatLon {
+    double latitude = 0;
+    double longitude = 0;
+    int line = 0;  // the positions file's line that gives it; 0: none
+};
+
+bool parseDegrees(std::string_view text, double limit, double& value) {
+    const char* end = text.data() + text.size();
+    auto [rest, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && rest == end && std::isfinite(value) && value >= -limit &&
+           value <= limit;
+}
+
+bool readWhole(const char* path, std::string& bytes, int& error) {
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        error = errno;
+        return false;
+    }
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    bool read = std::ferror(file) == 0;
+    error = errno;
+    std::fclose(file);
+    return read;
+}
+
+// Reads NAME<TAB>LATITUDE<TAB>LONGITUDE lines. The name is everything before the last two
+// tabs, so that a name with a tab in it still reads. A line that places no station is a
+// warning, and the station it meant stays without a place.
+bool readPositions(const char* path, Graph g, int stationCount, const DrawingFindings& f,
+                   std::vector<LatLon>& where) {
+    std::string bytes;
+    int error = 0;
+    if (!readWhole(path, bytes, error)) {
+        addDiagnostic(*f.diagnostics, whole(f.positionsFile), Severity::Error,
+                      std::string("cannot read the positions: ") + std::strerror(error) +
+                          ": no drawing written");
+        return false;
+    }
+    where.assign(static_cast<std::size_t>(stationCount), LatLon{});
+    auto warn = [&](int line, std::size_t column, std::string message) {
+        addDiagnostic(*f.diagnostics, {f.positionsFile, line, static_cast<int>(column) + 1},
+                      Severity::Warning, std::move(message));
+    };
+    std::string_view all = bytes;
+    std::string name;
+    int lineNumber = 0;
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = std::min(all.find('\n', start), all.size());
+        std::string_view line = all.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.empty()) continue;
+        std::size_t second = line.rfind('\t');
+        std::size_t first = second == 0 || second == std::string_view::npos
+                                ? std::string_view::npos
+                                : line.rfind('\t', second - 1);
+        LatLon place{0, 0, lineNumber};
+        std::size_t bad = 0;
+        if (first == std::string_view::npos) {
+            bad = 0;
+        } else if (!parseDegrees(line.substr(first + 1, second - first - 1), 90, place.latitude)) {
+            bad = first + 1;
+        } else if (!parseDegrees(line.substr(second + 1), 180, place.longitude)) {
+            bad = second + 1;
+        } else {
+            name.assign(line.substr(0, first));
+            int id = name.find('\0') == std::string::npos ? checkStationName(g, name.c_str()) : -1;
+            if (id < 0) {
+                warn(lineNumber, 0,
+                     "no station is named " + quoted(name) + ", so the line places none");
+            } else if (int before = where[static_cast<std::size_t>(id)].line; before > 0) {
+                warn(lineNumber, 0,
+                     quoted(name) + " is placed on line " + std::to_string(before) +
+                         " already, so this line is ignored");
+            } else {
+                where[static_cast<std::size_t>(id)] = place;
+            }
+            continue;
+        }
+        warn(lineNumber, bad,
+             "this line is not NAME<TAB>LATITUDE<TAB>LONGITUDE in degrees (latitude -90 to 90, "
+             "longitude -180 to 180), so it places no station");
+    }
+    return true;
+}
+
+// An equirectangular projection about the middle latitude of the drawn stations. It is scaled
+// so that the typical drawn hop (the median) is about as long as a label is wide, which keeps
+// stations apart in a dense centre as in sparse suburbs; the longer side of the drawing is at
+// least 10 inches and at most kLongestSide points.
+void project(Graph g, const std::vector<LatLon>& where, Drawing& d) {
+    auto pinned = [&](int id) {
+        return d.stations[static_cast<std::size_t>(id)] != 0 &&
+               where[static_cast<std::size_t>(id)].line > 0;
+    };
+    double minLat = 90;
+    double maxLat = -90;
+    double minLon = 180;
+    double maxLon = -180;
+    int count = 0;
+    for (std::size_t id = 0; id < where.size(); ++id) {
+        if (!pinned(static_cast<int>(id))) continue;
+        minLat = std::min(minLat, where[id].latitude);
+        maxLat = std::max(maxLat, where[id].latitude);
+        minLon = std::min(minLon, where[id].longitude);
+        maxLon = std::max(maxLon, where[id].longitude);
+        ++count;
+    }
+    if (count == 0) return;
+    const double kPi = 3.14159265358979323846;
+    const double kHopLength = 150;      // points: about a label's width
+    const double kLongestSide = 20000;  // points, so that no drawing grows past any screen
+    double shrink = std::cos((minLat + maxLat) / 2 * kPi / 180);
+    auto x = [&](int id) { return where[static_cast<std::size_t>(id)].longitude * shrink; };
+    auto y = [&](int id) { return where[static_cast<std::size_t>(id)].latitude; };
+    std::vector<double> hops;
+    forEachHop(g, [&](int from, int to, const char* label) {
+        if (!pinned(from) || !pinned(to) || !drawnHop(d, from, to, label)) return;
+        double length = std::hypot(x(to) - x(from), y(to) - y(from));
+        if (length > 0) hops.push_back(length);
+    });
+    double extent = std::max((maxLon - minLon) * shrink, maxLat - minLat);
+    double scale = 0;
+    if (extent > 0) {
+        double side = 720;
+        if (!hops.empty()) {
+            auto middle = hops.begin() + static_cast<std::ptrdiff_t>(hops.size() / 2);
+            std::nth_element(hops.begin(), middle, hops.end());
+            side = std::clamp(extent * kHopLength / *middle, 720.0, kLongestSide);
+        }
+        scale = side / extent;
+    }
+    for (std::size_t id = 0; id < where.size(); ++id) {
+        if (!pinned(static_cast<int>(id))) continue;
+        d.places[id] = {(x(static_cast<int>(id)) - minLon * shrink) * scale,
+                        (where[id].latitude - minLat) * scale, true};
+    }
+}
+
+// neato -n2 needs a place for every node, so a station without one stands near the middle of
+// its neighbours that have one, nearest pinned stations first; one that reaches none stands in
+// a row below the drawing.
+void placeTheRest(Graph g, Drawing& d) {
+    std::size_t n = d.stations.size();
+    std::vector<std::vector<int>> next = neighbours(
+        g, static_cast<int>(n),
+        [&](int from, int to, const char* label) { return drawnHop(d, from, to, label); });
+    std::vector<int> order;
+    std::vector<char> placed(n, 0);
+    for (std::size_t id = 0; id < n; ++id) {
+        if (d.places[id].pinned) {
+            placed[id] = 1;
+            order.push_back(static_cast<int>(id));
+        }
+    }
+    // Breadth first from every pinned station at once: each station takes the middle of the
+    // neighbours placed before it.
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        for (int v : next[static_cast<std::size_t>(order[head])]) {
+            auto at = static_cast<std::size_t>(v);
+            if (placed[at] != 0) continue;
+            double x = 0;
+            double y = 0;
+            int count = 0;
+            for (int w : next[at]) {
+                if (placed[static_cast<std::size_t>(w)] == 0) continue;
+                x += d.places[static_cast<std::size_t>(w)].x;
+                y += d.places[static_cast<std::size_t>(w)].y;
+                ++count;
+            }
+            // Off the middle by a turn that differs from station to station, so that stations
+            // between the same neighbours, or beside a single one, do not cover each other.
+            double turn = v * 2.39996322972865332;  // the golden angle, in radians
+            d.places[at] = {x / count + 60 * std::cos(turn), y / count + 60 * std::sin(turn),
+                            false};
+            placed[at] = 1;
+            order.push_back(v);
+        }
+    }
+    double column = 0;
+    for (std::size_t id = 0; id < n; ++id) {
+        if (d.stations[id] == 0 || placed[id] != 0) continue;
+        d.places[id] = {column, -100, false};
+        column += 160;
+    }
+}
+
+void placeStations(Graph g, const std::vector<LatLon>& where, const DrawingFindings& f,
+                   Drawing& d) {
+    d.places.assign(d.stations.size(), Place{});
+    project(g, where, d);
+    int missing = 0;
+    int first = -1;
+    for (std::size_t id = 0; id < d.stations.size(); ++id) {
+        if (d.stations[id] == 0 || d.places[id].pinned) continue;
+        if (missing++ == 0) first = static_cast<int>(id);
+    }
+    if (missing == 0) return;
+    placeTheRest(g, d);
+    addDiagnostic(*f.diagnostics, whole(f.positionsFile), Severity::Warning,
+                  counted(missing, "station", "stations") + " of the drawing " +
+                      (missing == 1 ? "has" : "have") + " no place in the file, " +
+                      quoted(getVertex(g, first)) + (missing == 1 ? "" : " the first") +
+                      ": drawn unpinned beside " + (missing == 1 ? "its" : "their") +
+                      " neighbours");
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+std::string legend(const Drawing& d, Jrb* busTable) {
+    bool reused = d.drawnBuses > kColours;
+    std::string rows;
+    auto row = [&](const char* colour, const LineStyle& style, const std::string& what) {
+        rows += "<TR><TD ALIGN=\"LEFT\"><FONT COLOR=\"";
+        rows += colour;
+        rows += "\">";
+        rows += style.swatch;
+        rows += "</FONT></TD><TD ALIGN=\"LEFT\">" + what + "</TD>";
+        if (reused) rows += std::string("<TD ALIGN=\"LEFT\">") + style.name + "</TD>";
+        rows += "</TR>";
+    };
+    for (std::size_t b = 0; b < d.busSlots.size(); ++b) {
+        int slot = d.busSlots[b];
+        if (slot >= 0)
+            row(colourOf(slot), styleOf(slot), htmlText(busName(busTable, static_cast<int>(b))));
+    }
+    if (d.severalBusHops) row("#000000", kStyles[0], "several buses (named on the hop)");
+    std::string title = "Buses";
+    if (reused) {
+        title = counted(d.drawnBuses, "bus", "buses") + ", " + std::to_string(kColours) +
+                " colours: each colour serves several buses, told apart by the line style";
+        if (d.drawnBuses > kColours * kStyleCount) {
+            title += " up to bus " + std::to_string(kColours * kStyleCount) +
+                     ", and from then on colour and style repeat";
+        }
+    }
+    int columns = reused ? 3 : 2;
+    return "<<TABLE BORDER=\"0\" CELLSPACING=\"2\"><TR><TD ALIGN=\"LEFT\" COLSPAN=\"" +
+           std::to_string(columns) + "\">" + title + "</TD></TR>" + rows + "</TABLE>>";
+}
+
+std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f 0.850 0.750", hue);
-    return dotString(text);
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
 }
 
 }  // namespace
 
-bool writeDot(Graph g, Jrb* busTable, int stationCount, std::FILE* out) {
+bool planDrawing(const DrawingRequest& request, Graph g, Jrb* busTable, int stationCount,
+                 int busCount, const DrawingFindings& findings, Drawing& drawing) {
+    drawing = Drawing{};
+    drawing.selected.assign(static_cast<std::size_t>(busCount), 0);
+    drawing.everyBus = request.buses.empty();
+    if (!chooseBuses(request, busTable, findings, drawing)) return false;
+    auto n = static_cast<std::size_t>(stationCount);
+    drawing.stations.assign(n, drawing.everyBus ? 1 : 0);
+    if (!drawing.everyBus) {
+        // The stations of the chosen buses are those their hops join.
+        forEachHop(g, [&](int from, int to, const char* label) {
+            if (!keptHop(drawing, label)) return;
+            drawing.stations[static_cast<std::size_t>(from)] = 1;
+            drawing.stations[static_cast<std::size_t>(to)] = 1;
+        });
+    }
+    if (request.around != nullptr && !chooseAround(request, g, stationCount, findings, drawing))
+        return false;
+    assignSlots(g, drawing);
+    if (request.positionsPath != nullptr) {
+        std::vector<LatLon> where;
+        if (!readPositions(request.positionsPath, g, stationCount, findings, where)) return false;
+        placeStations(g, where, findings, drawing);
+    }
+    return true;
+}
+
+bool writeDot(const Drawing& drawing, Graph g, Jrb* busTable, std::FILE* out) {
     // The text goes out in pieces of about 64 KiB, so a large network needs no second copy.
     std::string text = "digraph busroute {\n    node [shape=box, style=rounded];\n";
     bool written = true;
@@ -80,28 +599,44 @@ bool writeDot(Graph g, Jrb* busTable, int stationCount, std::FILE* out) {
         written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
         text.clear();
     };
-    for (int id = 0; id < stationCount; ++id) {
+    for (std::size_t id = 0; id < drawing.stations.size(); ++id) {
+        if (drawing.stations[id] == 0) continue;
         // Station ids run from 0 without a gap, so every id below the count names a station.
-        text += "    " + std::to_string(id) +
-                " [label=" + dotString(std::to_string(id) + ": " + getVertex(g, id)) + "];\n";
+        std::string name = std::to_string(id);
+        text += "    " + name +
+                " [label=" + dotString(name + ": " + getVertex(g, static_cast<int>(id)));
+        if (!drawing.places.empty()) {
+            const Place& p = drawing.places[id];
+            text += ", pos=\"" + number(p.x) + "," + number(p.y) + (p.pinned ? "!\"" : "\"");
+        }
+        text += "];\n";
         flush(1 << 16);
     }
-    for (Jrb* e = g.edges->next; e != g.edges; e = e->next) {
-        auto* tree = static_cast<Jrb*>(jval_v(e->val));
-        for (Jrb* hop = tree->next; hop != tree; hop = hop->next) {
-            const char* label = jval_s(hop->val);
-            Jrb* entry = jrb_find_str(busTable, label);
-            text += "    " + std::to_string(jval_i(e->key)) + " -> " +
-                    std::to_string(jval_i(hop->key)) +
-                    " [label=" + dotString(entry != nullptr ? jval_s(entry->val) : label);
-            // A one-bus label is the bus's code alone: 0x31 plus its index.
-            if (label[0] != '\0' && label[1] == '\0') {
-                std::string colour = busColour(static_cast<unsigned char>(label[0]) - 0x31);
+    forEachHop(g, [&](int from, int to, const char* label) {
+        if (!drawnHop(drawing, from, to, label)) return;
+        // The way back with the same buses is drawn with this hop, as one edge.
+        const char* back = getEdgeValue(g, to, from);
+        bool bothWays = back != nullptr && std::strcmp(back, label) == 0;
+        if (bothWays && to < from) return;
+        Jrb* entry = jrb_find_str(busTable, label);
+        text += "    " + std::to_string(from) + " -> " + std::to_string(to) +
+                " [label=" + dotString(entry != nullptr ? jval_s(entry->val) : label);
+        if (!severalBuses(label) && label[0] != '\0') {
+            int bus = static_cast<unsigned char>(label[0]) - kFirstCode;
+            int slot = inRange(drawing, bus) ? drawing.busSlots[static_cast<std::size_t>(bus)] : -1;
+            if (slot >= 0) {
+                std::string colour = std::string("\"") + colourOf(slot) + "\"";
                 text += ", color=" + colour + ", fontcolor=" + colour;
+                if (styleOf(slot).name != kStyles[0].name)
+                    text += std::string(", style=") + styleOf(slot).name;
             }
-            text += "];\n";
-            flush(1 << 16);
         }
+        if (bothWays) text += ", dir=both";
+        text += "];\n";
+        flush(1 << 16);
+    });
+    if (drawing.drawnBuses > 0 || drawing.severalBusHops) {
+        text += "    graph [labelloc=b, labeljust=l, label=" + legend(drawing, busTable) + "];\n";
     }
     text += "}\n";
     flush(0);

@@ -21,6 +21,7 @@ namespace {
 constexpr int kOutboundFile = 0;
 constexpr int kReturnFile = 1;
 constexpr int kDotFile = 2;
+constexpr int kPositionsFile = 3;
 
 // The bus table listing prints a code as the raw byte; from this bus index on it is no
 // printable ASCII (0x7F, then bytes above it).
@@ -431,18 +432,23 @@ void checkNetwork(Check& c, Graph g) {
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
-void draw(Check& c, const Model& model, const char* dotPath) {
+void draw(Check& c, const Model& model, const char* dotPath, const DrawingRequest& request) {
     if (!c.built) {
         addDiagnostic(c.diagnostics, whole(kDotFile), Severity::Note,
                       "no drawing written: the network could not be built");
         return;
     }
+    Drawing drawing;
+    if (!planDrawing(request, model.graph, model.busTable, c.stations,
+                     std::min(sizeBuses, kMaxBuses), {&c.diagnostics, kDotFile, kPositionsFile},
+                     drawing))
+        return;
     std::FILE* file = std::fopen(dotPath, "w");
     if (file == nullptr) {
         fail(c, whole(kDotFile), std::string("cannot write the drawing: ") + std::strerror(errno));
         return;
     }
-    bool written = writeDot(model.graph, model.busTable, c.stations, file);
+    bool written = writeDot(drawing, model.graph, model.busTable, file);
     int error = errno;
     // The close writes what stdio still holds, so it can fail where every write went well.
     bool closed = std::fclose(file) == 0;
@@ -473,8 +479,9 @@ int checkRouteFiles(const CheckRequest& request, std::FILE* out) {
     // The tables must start empty: readFile adds to what is there.
     freeRouteTables();
     Check c;
-    c.diagnostics.files = {request.outboundPath, request.returnPath,
-                           request.dotPath != nullptr ? request.dotPath : ""};
+    c.diagnostics.files = {
+        request.outboundPath, request.returnPath, request.dotPath != nullptr ? request.dotPath : "",
+        request.drawing.positionsPath != nullptr ? request.drawing.positionsPath : ""};
     c.diagnostics.werror = request.werror;
     Model model = createModel();
 
@@ -493,7 +500,7 @@ int checkRouteFiles(const CheckRequest& request, std::FILE* out) {
             checkNetwork(c, model.graph);
         }
     }
-    if (request.dotPath != nullptr) draw(c, model, request.dotPath);
+    if (request.dotPath != nullptr) draw(c, model, request.dotPath, request.drawing);
 
     printDiagnostics(c.diagnostics, out);
     printSummary(c, out);

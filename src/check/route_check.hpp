@@ -5,7 +5,8 @@
 // builds the network with its own network builder, so that the checker sees the files exactly
 // as busroute does; a second pass over the raw bytes only supplies line and column numbers.
 // It prints every finding (see diagnostics.hpp for the form) and then one summary line to out,
-// writes the DOT drawing when dotPath is set and the network could be built, and returns the
+// writes the DOT drawing when dotPath is set and the network could be built (findings about
+// what the drawing was asked to show come first; see dot_output.hpp), and returns the
 // exit status: 1 when there is an error (with werror, a warning too), otherwise 0. Where the
 // files have errors the network is not built, and the checks that need it are skipped. Uses the
 // program's global route tables, leaves them empty, and releases everything it allocated, so it
@@ -15,11 +16,14 @@
 
 #include <cstdio>
 
+#include "check/dot_output.hpp"
+
 struct CheckRequest {
     const char* outboundPath;
     const char* returnPath;
     const char* dotPath;  // null: no drawing
     bool werror;
+    DrawingRequest drawing = {};  // what the drawing shows
 };
 
 int checkRouteFiles(const CheckRequest& request, std::FILE* out);

@@ -6,17 +6,16 @@
 #include <cstring>
 #include <new>
 
-#ifdef BUSROUTE_ALLOC_FAULTS
 #if defined(__SANITIZE_ADDRESS__)
-#define BUSROUTE_LEAK_CHECK 1
+#define BUSROUTE_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#define BUSROUTE_SANITIZED 1
+#endif
+#endif
+#if defined(BUSROUTE_ALLOC_FAULTS) && defined(BUSROUTE_SANITIZED)
 #define BUSROUTE_LEAK_CHECK 1
-#endif
-#endif
-#ifdef BUSROUTE_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
-#endif
 #endif
 
 namespace {
@@ -73,10 +72,15 @@ char* mem_strdup(const char* text) {
     return copy;
 }
 
-#ifdef BUSROUTE_ALLOC_FAULTS
-// The forms the program calls, plain and sized. The sanitizers define their own forms of
-// whatever is not replaced here, and a block that crossed from one allocator to the other
-// would be reported as a mismatch; nothing in the program uses the nothrow forms.
+// operator new and delete. A linked allocator may bring operators of its own that give up by
+// aborting when the heap is exhausted, without asking the new-handler; the program's own
+// definitions take precedence over any library's, so a failed C++ allocation ends in
+// mem_out_of_memory like every other. Under a sanitizer its own operators stay, for its
+// new/delete mismatch reports, unless the fault-injecting variant needs every allocation here.
+#if defined(BUSROUTE_ALLOC_FAULTS) || !defined(BUSROUTE_SANITIZED)
+// The sanitizers define their own forms of whatever is not replaced here, and a block that
+// crossed from one allocator to the other would be reported as a mismatch; under them the
+// variant replaces the forms the program calls, plain and sized.
 void* operator new(std::size_t size) {
     return mem_alloc(size);
 }
@@ -93,6 +97,71 @@ void operator delete(void* block, std::size_t) noexcept {
     std::free(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+#endif
+
+#ifndef BUSROUTE_SANITIZED
+namespace {
+
+// A block of at least size bytes at a multiple of alignment, a power of two. aligned_alloc
+// wants a size that is a multiple of the alignment.
+void* alignedBlock(std::size_t size, std::align_val_t alignment) {
+    auto align = static_cast<std::size_t>(alignment);
+    if (injectedFailure()) mem_out_of_memory();
+    std::size_t rounded = size == 0 ? align : (size + align - 1) & ~(align - 1);
+    void* block = rounded < size ? nullptr : std::aligned_alloc(align, rounded);
+    if (block == nullptr) mem_out_of_memory();
+    return block;
+}
+
+}  // namespace
+
+// The nothrow forms: a null result would let a caller go on with less (a sort's buffer, say),
+// but the program has one answer to an exhausted heap wherever it happens, and the C++
+// library's own nothrow forms reach operator new above anyway.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return mem_alloc(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return mem_alloc(size);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+
+// Over-aligned types.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return alignedBlock(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return alignedBlock(size, alignment);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+    std::free(block);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return alignedBlock(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return alignedBlock(size, alignment);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
     std::free(block);
 }
 #endif

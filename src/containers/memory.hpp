@@ -1,16 +1,19 @@
 // memory: the one checked allocation path of the program.
 //
 // Contract: every allocation of the program ends here. mem_alloc, mem_realloc and mem_strdup
-// return memory the caller owns and releases with std::free; operator new reaches the same end
-// through mem_out_of_memory as its new-handler (the program's entry installs it). None of them
-// returns null: when the heap is exhausted they print "Out of memory" and a line end on
-// standard error and end the program with exit status 1, so callers never test the result.
-// Nothing here throws.
+// return memory the caller owns and releases with std::free. This module also defines every
+// form of operator new and delete (plain, array, sized, nothrow, over-aligned) on the same path
+// and std::free, so they replace those of any linked allocator or library. None of them returns
+// null: when the heap is exhausted they print "Out of memory" and a line end on standard error
+// and end the program with exit status 1, so callers never test the result. Nothing here
+// throws. Under AddressSanitizer the sanitizer's operators stay instead (it checks that each block
+// is released by the form that matches its allocation); the program's entry still installs
+// mem_out_of_memory as the new-handler for any operator new that asks it.
 //
 // A build with BUSROUTE_ALLOC_FAULTS defined (a test-only variant of the program, never the
-// shipped one) also sends operator new and delete through mem_alloc and std::free, and makes
-// the k-th allocation fail as if the heap were exhausted, k read once from the environment
-// variable BUSROUTE_FAIL_ALLOC (unset or 0: none fails).
+// shipped one) sends operator new and delete through mem_alloc and std::free under a sanitizer
+// too, and makes the k-th allocation fail as if the heap were exhausted, k read once from the
+// environment variable BUSROUTE_FAIL_ALLOC (unset or 0: none fails).
 #pragma once
 
 #include <cstddef>

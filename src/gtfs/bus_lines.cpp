@@ -3,9 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <set>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "gtfs/station_names.hpp"
 
@@ -90,9 +95,11 @@ int mostCommon(const std::vector<int>& trips, const Patterns& patterns, Keep kee
 
 // ---- Stations ------------------------------------------------------------------------------
 struct Stations {
-    std::vector<int> namedBy;       // per stop: the stop whose name it takes (its top parent)
-    std::vector<std::string> name;  // per stop: the station name, cleaned
-    std::vector<bool> reported;     // per stop: its name change is in the summary already
+    std::vector<int> namedBy;        // per stop: the stop whose name it takes (its top parent)
+    std::vector<std::string> name;   // per stop: the station name, cleaned
+    std::vector<bool> reported;      // per stop: its name change is in the summary already
+    std::vector<int> id;             // per stop: its station, one id per distinct name
+    std::vector<std::string> names;  // per station id: its name
 };
 
 Stations nameStations(const Feed& feed) {
@@ -101,6 +108,7 @@ Stations nameStations(const Feed& feed) {
     stations.namedBy.resize(n);
     stations.name.resize(n);
     stations.reported.assign(n, false);
+    stations.id.resize(n);
     std::vector<std::string> own(n);  // each stop's own name, cleaned
     for (std::size_t s = 0; s < n; ++s) {
         const Stop& stop = feed.stops[s];
@@ -113,8 +121,15 @@ Stations nameStations(const Feed& feed) {
             top = static_cast<std::size_t>(feed.stops[top].parent);
         stations.namedBy[s] = static_cast<int>(top);
     }
+    std::unordered_map<std::string_view, int> byName;
     for (std::size_t s = 0; s < n; ++s)
         stations.name[s] = own[static_cast<std::size_t>(stations.namedBy[s])];
+    for (std::size_t s = 0; s < n; ++s) {
+        auto [at, added] =
+            byName.try_emplace(stations.name[s], static_cast<int>(stations.names.size()));
+        if (added) stations.names.push_back(stations.name[s]);
+        stations.id[s] = at->second;
+    }
     return stations;
 }
 
@@ -128,15 +143,15 @@ void reportName(const Feed& feed, Stations& stations, int stop, ImportSummary& s
                                    " is written " + quotedText(stations.name[s]));
 }
 
+// A line of stations (ids), in the order a trip serves them.
+using Line = std::vector<int>;
+
 // The stations of a pattern, a station repeated on consecutive stops once.
-std::vector<std::string> stationLine(const Feed& feed, Stations& stations,
-                                     const std::vector<int>& stops, ImportSummary& summary) {
-    std::vector<std::string> line;
+Line stationLine(const Stations& stations, const std::vector<int>& stops) {
+    Line line;
     for (int stop : stops) {
-        const std::string& name = stations.name[static_cast<std::size_t>(stop)];
-        if (!line.empty() && line.back() == name) continue;
-        reportName(feed, stations, stop, summary);
-        line.push_back(name);
+        int station = stations.id[static_cast<std::size_t>(stop)];
+        if (line.empty() || line.back() != station) line.push_back(station);
     }
     return line;
 }
@@ -207,6 +222,156 @@ Choice chooseLines(const Feed& feed, const Stations& stations, const Patterns& p
     return {stops(out), back < 0 ? std::vector<int>{} : stops(back)};
 }
 
+// ---- Route pairs ---------------------------------------------------------------------------
+// busroute builds a pair's hops along its outbound line, from the outbound's last station to
+// the return's first, and along the return line; every one of them must be a hop that a trip of
+// the bus runs, or a route could ride a bus where it never goes.
+struct HopHash {
+    std::size_t operator()(std::pair<int, int> hop) const {
+        return static_cast<std::size_t>(hop.first) * 1000003u ^
+               static_cast<std::size_t>(hop.second);
+    }
+};
+using HopSet = std::unordered_set<std::pair<int, int>, HopHash>;
+
+void addHops(const Line& line, HopSet& hops) {
+    for (std::size_t i = 1; i < line.size(); ++i)
+        hops.emplace(line[i - 1], line[i]);
+}
+
+// One distinct line of a bus's trips.
+struct BusLine {
+    Line stations;
+    int trips = 0;                 // how many trips run it
+    std::size_t first = 0;         // its first trip's position in trips.txt order, the tie-break
+    int direction = kNoDirection;  // that of its first trip
+};
+
+struct PairLines {
+    Line outbound, back;  // back: one station alone when no other line of the bus goes on there
+};
+
+// The pairs of one bus as they are chosen, with what they hold so far.
+struct PairPlan {
+    const std::vector<BusLine>& lines;
+    HopSet runs;                     // every hop a trip of the bus runs
+    std::unordered_set<int> served;  // stations on a chosen line
+    HopSet written;                  // hops the chosen pairs give
+    std::vector<PairLines> pairs;
+    std::vector<int> loneEnds;  // stations where a chosen line ends one way
+};
+
+bool joins(const PairPlan& plan, const Line& outbound, const Line& back) {
+    return outbound.back() == back.front() || plan.runs.contains({outbound.back(), back.front()});
+}
+
+void choose(PairPlan& plan, PairLines pair) {
+    for (const Line* line : {&pair.outbound, &pair.back}) {
+        plan.served.insert(line->begin(), line->end());
+        addHops(*line, plan.written);
+    }
+    if (pair.back.size() == 1) plan.loneEnds.push_back(pair.back.front());
+    plan.pairs.push_back(std::move(pair));
+}
+
+// How much a piece of line adds to the plan beside the stations of a line (beside): stations,
+// then hops, not yet written.
+std::pair<std::size_t, std::size_t> gain(const PairPlan& plan,
+                                         const std::unordered_set<int>& beside, const Line& piece) {
+    std::size_t stations = 0, hops = 0;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        int s = piece[i];
+        if (!plan.served.contains(s) && !beside.contains(s)) ++stations;
+        if (i > 0 && !plan.written.contains({piece[i - 1], s})) ++hops;
+    }
+    return {stations, hops};
+}
+
+// line with the partner that adds the most: the rest of a candidate line from where line ends
+// (line goes out), or a candidate line up to where line begins (line comes back); the station
+// alone where line ends when no candidate passes there.
+PairLines partnered(const PairPlan& plan, const Line& line,
+                    const std::vector<const BusLine*>& from) {
+    PairLines best{line, {line.back()}};
+    int direction = kNoDirection;
+    for (const BusLine& known : plan.lines)
+        if (known.stations == line) direction = known.direction;
+    using Score = std::tuple<std::size_t, std::size_t, bool, bool, int, std::size_t>;
+    Score bestScore{0, 0, false, false, 0, 0};
+    bool found = false;
+    const std::unordered_set<int> beside(line.begin(), line.end());
+    auto consider = [&](PairLines pair, const Line& piece, const BusLine& source) {
+        auto [stations, hops] = gain(plan, beside, piece);
+        // More stations, more hops, line going out, a partner of the other direction, more
+        // trips, then the earlier trip.
+        Score score{stations,
+                    hops,
+                    pair.outbound == line,
+                    direction != kNoDirection && source.direction != kNoDirection &&
+                        source.direction != direction,
+                    source.trips,
+                    std::numeric_limits<std::size_t>::max() - source.first};
+        if (found && score <= bestScore) return;
+        found = true;
+        bestScore = score;
+        best = std::move(pair);
+    };
+    for (const BusLine* candidate : from) {
+        const Line& other = candidate->stations;
+        if (other == line) continue;
+        auto end = std::find(other.begin(), other.end() - 1, line.back());
+        if (end != other.end() - 1) {
+            Line rest(end, other.end());
+            consider({line, rest}, rest, *candidate);
+        }
+        auto start = std::find(other.rbegin(), other.rend() - 1, line.front());
+        if (start != other.rend() - 1) {
+            Line upTo(other.begin(), start.base());
+            consider({upTo, line}, upTo, *candidate);
+        }
+    }
+    return best;
+}
+
+// The route pairs of a bus: the first from its main lines, then, unless mainOnly, one per line
+// that adds the most stations not yet served, until every station of its trips is served.
+PairPlan planPairs(const std::vector<BusLine>& lines, const Line& outbound, const Line* back,
+                   bool mainOnly) {
+    PairPlan plan{lines, {}, {}, {}, {}, {}};
+    for (const BusLine& line : lines)
+        addHops(line.stations, plan.runs);
+    std::vector<const BusLine*> partners;
+    for (const BusLine& line : lines)
+        if (!mainOnly || line.stations == outbound || (back && line.stations == *back))
+            partners.push_back(&line);
+    if (back && joins(plan, outbound, *back)) {
+        choose(plan, {outbound, *back});
+    } else if (back && joins(plan, *back, outbound)) {
+        choose(plan, {*back, outbound});
+    } else {
+        // The main lines do not meet: each gets a partner of its own.
+        choose(plan, partnered(plan, outbound, partners));
+        if (back) choose(plan, partnered(plan, *back, partners));
+    }
+    if (mainOnly) return plan;
+    for (;;) {
+        const BusLine* next = nullptr;
+        std::size_t nextGain = 0;
+        for (const BusLine& line : lines) {
+            std::size_t adds = gain(plan, {}, line.stations).first;
+            if (adds == 0) continue;
+            if (!next || adds > nextGain ||
+                (adds == nextGain && (line.trips > next->trips ||
+                                      (line.trips == next->trips && line.first < next->first)))) {
+                next = &line;
+                nextGain = adds;
+            }
+        }
+        if (!next) return plan;
+        choose(plan, partnered(plan, next->stations, partners));
+    }
+}
+
 // ---- Buses ---------------------------------------------------------------------------------
 std::string joinNames(const std::string& a, const std::string& b) {
     if (a.empty()) return b;
@@ -217,9 +382,12 @@ std::string joinNames(const std::string& a, const std::string& b) {
 std::string busName(const Feed& feed, const std::vector<int>& routes, ImportSummary& summary) {
     const Route& first = feed.routes[static_cast<std::size_t>(routes[0])];
     // A merged bus keeps a long name only when its routes share it (it often names a direction).
+    // Halves paired without a short name keep the first one's long name: there is no other.
     std::string longName = first.longName;
     for (int r : routes)
-        if (feed.routes[static_cast<std::size_t>(r)].longName != longName) longName.clear();
+        if (!first.shortName.empty() &&
+            feed.routes[static_cast<std::size_t>(r)].longName != longName)
+            longName.clear();
     std::string raw = joinNames(first.shortName, longName);
     if (raw.empty()) raw = first.id;
     std::string name = cleanName(raw);
@@ -280,6 +448,138 @@ std::string namesOf(const Feed& feed, const std::vector<int>& routes) {
     return text;
 }
 
+// Whether two long names name one line's two directions: "A - B" and "B - A".
+bool mirrored(const std::string& a, const std::string& b) {
+    constexpr std::string_view kSeparator = " - ";
+    std::size_t at = a.find(kSeparator);
+    if (at == std::string::npos || a.find(kSeparator, at + 1) != std::string::npos) return false;
+    return b == a.substr(at + kSeparator.size()) + std::string(kSeparator) + a.substr(0, at);
+}
+
+// Pairs the routes that publish one direction each without a short name, so that each pair is
+// one bus: routes of one agency and type, each of one direction or none, whose most common
+// lines swap their end stations or whose long names mirror each other, and that run at least
+// one hop each way between the same two stations. The best match (the most such hops) pairs
+// first; a pair stands where its first route does.
+std::vector<std::vector<int>> pairOneWayRoutes(const Feed& feed, const Stations& stations,
+                                               const Patterns& patterns,
+                                               const std::vector<std::vector<int>>& tripsOf,
+                                               std::vector<std::vector<int>> groups) {
+    struct Half {
+        std::size_t group;
+        const Route* route;
+        Line line;  // its most common line
+        HopSet hops;
+    };
+    std::vector<Half> halves;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].size() != 1) continue;
+        auto r = static_cast<std::size_t>(groups[g][0]);
+        const Route& route = feed.routes[r];
+        int kinds = directionsOf(feed, tripsOf[r]);
+        if (!route.shortName.empty() || kinds == 0 || (kinds & (kinds - 1)) != 0) continue;
+        std::vector<int> trips;
+        for (int t : tripsOf[r])
+            if (patterns.ofTrip[static_cast<std::size_t>(t)] >= 0) trips.push_back(t);
+        int common = mostCommon(trips, patterns, [](int, int) { return true; });
+        if (common < 0) continue;
+        Line line = stationLine(stations, patterns.stops[static_cast<std::size_t>(common)]);
+        if (line.size() < 2) continue;
+        HopSet hops;
+        addHops(line, hops);
+        halves.push_back({g, &route, std::move(line), std::move(hops)});
+    }
+    struct Match {
+        std::size_t shared, a, b;
+    };
+    std::vector<Match> matches;
+    for (std::size_t a = 0; a < halves.size(); ++a) {
+        for (std::size_t b = a + 1; b < halves.size(); ++b) {
+            const Half &x = halves[a], &y = halves[b];
+            if (x.route->agency != y.route->agency || x.route->type != y.route->type) continue;
+            bool swapped = x.line.front() == y.line.back() && x.line.back() == y.line.front();
+            if (!swapped && !mirrored(x.route->longName, y.route->longName)) continue;
+            std::size_t shared = 0;
+            for (auto [from, to] : x.hops)
+                shared += y.hops.contains({to, from}) ? 1 : 0;
+            if (shared > 0) matches.push_back({shared, a, b});
+        }
+    }
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const Match& m, const Match& n) { return m.shared > n.shared; });
+    std::vector<bool> paired(halves.size(), false);
+    std::vector<bool> dropped(groups.size(), false);
+    for (const Match& m : matches) {
+        if (paired[m.a] || paired[m.b]) continue;
+        paired[m.a] = paired[m.b] = true;
+        groups[halves[m.a].group].push_back(groups[halves[m.b].group][0]);
+        dropped[halves[m.b].group] = true;
+    }
+    std::vector<std::vector<int>> result;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (!dropped[g]) result.push_back(std::move(groups[g]));
+    return result;
+}
+
+// The distinct lines of a bus's trips (in trips.txt order), each of two or more stations.
+std::vector<BusLine> linesOf(const Feed& feed, const Stations& stations, const Patterns& patterns,
+                             const std::vector<int>& trips) {
+    std::vector<BusLine> lines;
+    std::map<Line, std::size_t> index;
+    std::unordered_map<int, int> ofPattern;  // pattern -> line, or -1 for fewer than two stations
+    for (std::size_t i = 0; i < trips.size(); ++i) {
+        int p = patterns.ofTrip[static_cast<std::size_t>(trips[i])];
+        auto [known, added] = ofPattern.try_emplace(p, -1);
+        if (added) {
+            Line line = stationLine(stations, patterns.stops[static_cast<std::size_t>(p)]);
+            if (line.size() >= 2) {
+                auto [at, isNew] = index.try_emplace(line, lines.size());
+                if (isNew)
+                    lines.push_back({std::move(line), 0, i,
+                                     feed.trips[static_cast<std::size_t>(trips[i])].direction});
+                known->second = static_cast<int>(at->second);
+            }
+        }
+        if (known->second >= 0) ++lines[static_cast<std::size_t>(known->second)].trips;
+    }
+    return lines;
+}
+
+// Reports the name changes of the stops that make the stations of the chosen pairs, in the
+// order the pairs list the stations.
+void reportStations(const Feed& feed, Stations& stations, const Patterns& patterns,
+                    const std::vector<int>& trips, const PairPlan& plan, ImportSummary& summary) {
+    std::unordered_map<int, std::vector<int>> stopsOf;  // station -> its stops the trips serve
+    std::unordered_set<int> seenPatterns, seenStops;
+    for (int t : trips) {
+        int p = patterns.ofTrip[static_cast<std::size_t>(t)];
+        if (!seenPatterns.insert(p).second) continue;
+        for (int stop : patterns.stops[static_cast<std::size_t>(p)])
+            if (seenStops.insert(stop).second)
+                stopsOf[stations.id[static_cast<std::size_t>(stop)]].push_back(stop);
+    }
+    for (const PairLines& pair : plan.pairs)
+        for (const Line* line : {&pair.outbound, &pair.back})
+            for (int station : *line)
+                for (int stop : stopsOf[station])
+                    reportName(feed, stations, stop, summary);
+}
+
+std::string oneWayLine(const std::string& who, const Stations& stations, const PairPlan& plan) {
+    std::vector<int> ends;
+    for (int end : plan.loneEnds)
+        if (std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);
+    std::string text = who + (ends.size() == 1 ? ": its line to " : ": its lines to ");
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (i > 0) text += i + 1 == ends.size() ? " and " : ", ";
+        text += quotedText(stations.names[static_cast<std::size_t>(ends[i])]);
+    }
+    return text +
+           (ends.size() == 1 ? " returns as that station alone"
+                             : " return as their last station alone") +
+           ", since no other line of it goes on from there";
+}
+
 }  // namespace
 
 bool isBusType(int type) {
@@ -325,7 +625,92 @@ bool selectRoutes(Feed& feed, const ImportOptions& options, ImportSummary& summa
     return true;
 }
 
-std::vector<BusLines> makeBusLines(Feed& feed, ImportSummary& summary) {
+namespace {
+
+// Kilometres between two points on the earth, along its surface.
+double kilometres(double lat1, double lon1, double lat2, double lon2) {
+    constexpr double kRadian = 3.14159265358979323846 / 180, kEarthRadiusKm = 6371;
+    double dLat = (lat2 - lat1) * kRadian, dLon = (lon2 - lon1) * kRadian;
+    double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+               std::cos(lat1 * kRadian) * std::cos(lat2 * kRadian) * std::sin(dLon / 2) *
+                   std::sin(dLon / 2);
+    return 2 * kEarthRadiusKm * std::asin(std::sqrt(std::min(1.0, h)));
+}
+
+// Whether the stop, or else the nearest of its parents that has a position, lies within the
+// radius of the point.
+bool stopNear(const Feed& feed, std::size_t stop, const ImportOptions& options) {
+    for (std::size_t steps = 0; steps <= feed.stops.size(); ++steps) {
+        const Stop& s = feed.stops[stop];
+        if (s.located)
+            return kilometres(s.lat, s.lon, options.nearLat, options.nearLon) <= options.radiusKm;
+        if (s.parent < 0) return false;
+        stop = static_cast<std::size_t>(s.parent);
+    }
+    return false;
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace
+
+bool narrowRoutes(Feed& feed, const ImportOptions& options, ImportSummary& summary,
+                  std::string& error) {
+    if (!options.nearGiven && options.busiest <= 0) return true;
+    auto leaveOut = [&](Route& route) {
+        route.selected = false;
+        ++summary.routesNotSelected;
+    };
+    if (options.nearGiven) {
+        std::vector<bool> near(feed.stops.size());
+        for (std::size_t s = 0; s < feed.stops.size(); ++s)
+            near[s] = stopNear(feed, s, options);
+        std::vector<bool> serves(feed.routes.size(), false);
+        for (const StopTime& time : feed.stopTimes)
+            if (near[static_cast<std::size_t>(time.stop)])
+                serves[static_cast<std::size_t>(
+                    feed.trips[static_cast<std::size_t>(time.trip)].route)] = true;
+        bool anySelected = false, anyNear = false;
+        for (std::size_t r = 0; r < feed.routes.size(); ++r) {
+            if (!feed.routes[r].selected) continue;
+            anySelected = true;
+            if (serves[r])
+                anyNear = true;
+            else
+                leaveOut(feed.routes[r]);
+        }
+        if (anySelected && !anyNear) {
+            error = "--near: no selected route serves a stop within " + number(options.radiusKm) +
+                    " km of " + number(options.nearLat) + "," + number(options.nearLon);
+            return false;
+        }
+    }
+    if (options.busiest > 0) {
+        std::vector<int> trips(feed.routes.size(), 0);
+        for (const Trip& trip : feed.trips)
+            ++trips[static_cast<std::size_t>(trip.route)];
+        std::vector<std::size_t> order;
+        for (std::size_t r = 0; r < feed.routes.size(); ++r)
+            if (feed.routes[r].selected) order.push_back(r);
+        // The most trips first; a tie keeps routes.txt order.
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return trips[a] > trips[b]; });
+        for (std::size_t i = static_cast<std::size_t>(options.busiest); i < order.size(); ++i)
+            leaveOut(feed.routes[order[i]]);
+    }
+    std::erase_if(feed.stopTimes, [&](const StopTime& time) {
+        const Trip& trip = feed.trips[static_cast<std::size_t>(time.trip)];
+        return !feed.routes[static_cast<std::size_t>(trip.route)].selected;
+    });
+    return true;
+}
+
+std::vector<BusLines> makeBusLines(Feed& feed, bool mainPatterns, ImportSummary& summary,
+                                   std::unordered_map<std::string, StationPlace>& places) {
     Patterns patterns = findPatterns(feed);
     Stations stations = nameStations(feed);
     std::vector<std::vector<int>> tripsOf(feed.routes.size());
@@ -333,7 +718,10 @@ std::vector<BusLines> makeBusLines(Feed& feed, ImportSummary& summary) {
         tripsOf[static_cast<std::size_t>(feed.trips[t].route)].push_back(static_cast<int>(t));
 
     std::vector<BusLines> buses;
-    for (const std::vector<int>& routes : groupRoutes(feed, tripsOf)) {
+    std::vector<bool> placed(feed.stops.size(), false);  // the stop counts in its station's place
+    std::unordered_map<std::string, std::pair<StationPlace, int>> sums;
+    for (const std::vector<int>& routes :
+         pairOneWayRoutes(feed, stations, patterns, tripsOf, groupRoutes(feed, tripsOf))) {
         std::vector<int> trips;  // with a pattern, in trips.txt order
         bool anyTrip = false;
         for (int r : routes) {
@@ -351,20 +739,54 @@ std::vector<BusLines> makeBusLines(Feed& feed, ImportSummary& summary) {
             continue;
         }
         Choice choice = chooseLines(feed, stations, patterns, trips, routes.size() > 1);
-        BusLines bus;
-        bus.outbound = stationLine(feed, stations, choice.outbound, summary);
-        if (bus.outbound.size() < 2) {
+        Line outbound = stationLine(stations, choice.outbound);
+        if (outbound.size() < 2) {
             summary.routesSkipped.push_back(who + ": its stops make fewer than two stations");
             continue;
         }
-        if (!choice.back.empty()) bus.back = stationLine(feed, stations, choice.back, summary);
-        if (bus.back.size() < 2) bus.back.assign(bus.outbound.rbegin(), bus.outbound.rend());
+        Line back = stationLine(stations, choice.back);
+        std::vector<BusLine> lines = linesOf(feed, stations, patterns, trips);
+        PairPlan plan =
+            planPairs(lines, outbound, back.size() >= 2 ? &back : nullptr, mainPatterns);
+
+        BusLines bus;
+        reportStations(feed, stations, patterns, trips, plan, summary);
+        auto names = [&](const Line& line) {
+            std::vector<std::string> text;
+            for (int station : line)
+                text.push_back(stations.names[static_cast<std::size_t>(station)]);
+            return text;
+        };
+        for (const PairLines& pair : plan.pairs)
+            bus.pairs.push_back({names(pair.outbound), names(pair.back)});
         bus.name = busName(feed, routes, summary);
         bus.agency = first.agency;
+        bus.routes = routes;
         if (routes.size() > 1)
             summary.merges.push_back("routes " + namesOf(feed, routes) +
                                      " (one per direction) make the bus " + quotedText(bus.name));
+        if (!plan.loneEnds.empty()) summary.oneWay.push_back(oneWayLine(who, stations, plan));
+        for (int t : trips) {
+            for (int stop : patterns.stops[static_cast<std::size_t>(
+                     patterns.ofTrip[static_cast<std::size_t>(t)])]) {
+                auto s = static_cast<std::size_t>(stop);
+                if (placed[s] || !feed.stops[s].located || !plan.served.contains(stations.id[s]))
+                    continue;
+                placed[s] = true;
+                auto& [sum, count] = sums[stations.name[s]];
+                sum.lat += feed.stops[s].lat;
+                sum.lon += feed.stops[s].lon;
+                ++count;
+            }
+        }
         buses.push_back(std::move(bus));
     }
+    places.clear();
+    for (const auto& [name, sum] : sums)
+        places[name] = {sum.first.lat / sum.second, sum.first.lon / sum.second};
     return buses;
+}
+
+std::vector<std::string> stationNames(const Feed& feed) {
+    return nameStations(feed).name;
 }

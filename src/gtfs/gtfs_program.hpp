@@ -8,11 +8,12 @@
 // a run that wrote the files (names changed, routes merged and skipped, then the counts) goes to
 // standard error. Everything allocated is released before it returns. importFeed is the import
 // without the command line and without writing: it opens the feed at path, loads and checks its
-// files, selects the routes and makes the buses, with no limit on their number. False with a
-// message in error when the feed is refused.
+// files, selects the routes and makes the buses (and the places of their stations), with no
+// limit on their number. False with a message in error when the feed is refused.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gtfs/bus_lines.hpp"
@@ -21,4 +22,5 @@
 int runGtfsImport(int argc, char** argv);
 
 bool importFeed(const std::string& path, const ImportOptions& options, Feed& feed,
-                std::vector<BusLines>& buses, ImportSummary& summary, std::string& error);
+                std::vector<BusLines>& buses, ImportSummary& summary,
+                std::unordered_map<std::string, StationPlace>& places, std::string& error);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -16,14 +17,28 @@ std::string routeText(const std::vector<BusLines>& buses, bool outbound) {
     for (const BusLines& bus : buses) {
         text += bus.name;
         text += '\n';
-        const auto& line = outbound ? bus.outbound : bus.back;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (i > 0) text += " - ";
-            text += line[i];
+        for (const LinePair& pair : bus.pairs) {
+            const auto& line = outbound ? pair.outbound : pair.back;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if (i > 0) text += " - ";
+                text += line[i];
+            }
+            text += line.size() == 1 ? " -\n" : "\n";
         }
-        text += '\n';
     }
     return text;
+}
+
+// Every station name of the buses once, in the order busroute numbers them.
+std::vector<const std::string*> stationsInOrder(const std::vector<BusLines>& buses) {
+    std::vector<const std::string*> order;
+    std::set<std::string_view> seen;
+    for (const BusLines& bus : buses)
+        for (const LinePair& pair : bus.pairs)
+            for (const auto* line : {&pair.outbound, &pair.back})
+                for (const std::string& name : *line)
+                    if (seen.insert(name).second) order.push_back(&name);
+    return order;
 }
 
 // A written temporary file that is removed unless it was renamed into place.
@@ -80,47 +95,63 @@ bool writeTemp(const std::string& target, const std::string& text, TempFile& tem
 }  // namespace
 
 bool writeRouteFiles(const std::string& outboundPath, const std::string& returnPath,
-                     const std::vector<BusLines>& buses, std::string& error) {
-    TempFile outbound, back;
-    if (!writeTemp(outboundPath, routeText(buses, true), outbound, error) ||
-        !writeTemp(returnPath, routeText(buses, false), back, error))
-        return false;
-    // A folder in a target's place is found before either file is placed, so that the pair is
+                     const std::vector<BusLines>& buses, const std::vector<ExtraFile>& extra,
+                     std::string& error) {
+    std::vector<std::pair<const std::string*, std::string>> files = {
+        {&outboundPath, routeText(buses, true)}, {&returnPath, routeText(buses, false)}};
+    for (const ExtraFile& file : extra)
+        files.emplace_back(&file.path, file.text);
+    std::vector<TempFile> temps(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!writeTemp(*files[i].first, files[i].second, temps[i], error)) return false;
+    // A folder in a target's place is found before any file is placed, so that the files are
     // replaced whole or not at all.
-    for (const std::string* target : {&outboundPath, &returnPath}) {
+    for (const auto& file : files) {
         struct stat held {};
-        if (stat(target->c_str(), &held) == 0 && S_ISDIR(held.st_mode)) {
-            error = *target + ": cannot replace: " + std::strerror(EISDIR);
+        if (stat(file.first->c_str(), &held) == 0 && S_ISDIR(held.st_mode)) {
+            error = *file.first + ": cannot replace: " + std::strerror(EISDIR);
             return false;
         }
     }
-    if (rename(outbound.path.c_str(), outboundPath.c_str()) != 0) {
-        error = outboundPath + ": cannot replace: " + std::strerror(errno);
-        return false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (rename(temps[i].path.c_str(), files[i].first->c_str()) != 0) {
+            error = *files[i].first + ": cannot replace: " + std::strerror(errno);
+            return false;
+        }
+        temps[i].placed = true;
     }
-    outbound.placed = true;
-    if (rename(back.path.c_str(), returnPath.c_str()) != 0) {
-        error = returnPath + ": cannot replace: " + std::strerror(errno);
-        return false;
-    }
-    back.placed = true;
     return true;
 }
 
+std::string positionsText(const std::vector<BusLines>& buses,
+                          const std::unordered_map<std::string, StationPlace>& places) {
+    std::string text;
+    for (const std::string* name : stationsInOrder(buses)) {
+        auto place = places.find(*name);
+        if (place == places.end()) continue;
+        char numbers[64];
+        std::snprintf(numbers, sizeof numbers, "\t%.6f\t%.6f\n", place->second.lat,
+                      place->second.lon);
+        text += *name;
+        text += numbers;
+    }
+    return text;
+}
+
 NetworkSize networkSize(const std::vector<BusLines>& buses) {
-    std::set<std::string> stations;
+    std::size_t pairs = 0;
     std::set<std::pair<std::string, std::string>> hops;
     for (const BusLines& bus : buses) {
-        std::vector<const std::string*> sequence;
-        for (const auto& name : bus.outbound)
-            sequence.push_back(&name);
-        for (const auto& name : bus.back)
-            sequence.push_back(&name);
-        for (std::size_t i = 0; i < sequence.size(); ++i) {
-            stations.insert(*sequence[i]);
-            if (i > 0 && *sequence[i - 1] != *sequence[i])
-                hops.emplace(*sequence[i - 1], *sequence[i]);
+        for (const LinePair& pair : bus.pairs) {
+            ++pairs;
+            std::vector<const std::string*> sequence;
+            for (const auto& name : pair.outbound)
+                sequence.push_back(&name);
+            for (const auto& name : pair.back)
+                sequence.push_back(&name);
+            for (std::size_t i = 1; i < sequence.size(); ++i)
+                if (*sequence[i - 1] != *sequence[i]) hops.emplace(*sequence[i - 1], *sequence[i]);
         }
     }
-    return {stations.size(), hops.size()};
+    return {pairs, stationsInOrder(buses).size(), hops.size()};
 }

@@ -1,6 +1,7 @@
 // bus_table: bus codes, the per-bus entries, the hop labels joined from them, and the listing.
 #include "network/bus_table.hpp"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,7 @@ bool busCodeIsKey(Jrb* table, int busIndex) {
 }
 
 void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex, bool codeIsKey) {
+    assert((!codeIsKey || busCodeIsKey(table, busIndex)) && "a code said to be a key is one");
     // Two equal consecutive names (a line that ends where its return line starts) are no hop.
     if (fromId == toId) return;
     char code = busCode(busIndex);

@@ -27,7 +27,10 @@ void makeBusTable(Jrb* table, int n, char** names);
 void addEdges(Graph g, Jrb* table, const char* from, const char* to, int busIndex);
 // addEdges for a caller that has the two ids already, as getVertexID would give them. codeIsKey
 // says that the bus's own code is a key of the table (see busCodeIsKey), so that a hop's first
-// label, that code alone, need not be looked up in it.
+// label, that code alone, need not be looked up in it; false always does the lookup.
+// Precondition: codeIsKey only where busCodeIsKey(table, busIndex) holds (a code passed as a
+// key that is none would leave a label without its entry); checked by an assertion in the debug
+// and sanitizer builds.
 void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex, bool codeIsKey);
 // Whether the code of bus busIndex is a key of the table; once it is, it stays one.
 bool busCodeIsKey(Jrb* table, int busIndex);

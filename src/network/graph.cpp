@@ -1,33 +1,94 @@
-// graph: the station graph on its trees, its stations, hops, name index and arrays by id.
+// graph: the station graph on its trees, its stations, hops, name index and hop trees by slot.
 #include "network/graph.hpp"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
-// The arrays keep to ids below this many times the stations and hops held, plus a margin for
-// small graphs, so that one stray id cannot make them huge.
+// The ids that bear one name: the lowest (what a scan in ascending id that stops at its first
+// match finds) and the highest (what a scan that keeps its last match finds).
+struct NameIds {
+    int lowest;
+    int highest;
+};
+
+// What the graph keeps beside its trees. names holds every name that vertices holds (viewing
+// the very texts). hopTrees has an entry for every slot (see HopSlots in graph.hpp), null ones
+// past slotEnd included: ids in [0, denseEnd) are their own slots, farSlots gives the slot of
+// every other id the graph holds, and farIds the id back. denseEnd grows with the highest id
+// while no far id has come; the first far id fixes it for good, so no slot handed out moves.
+struct GraphIndex {
+    std::unordered_map<std::string_view, NameIds> names;
+    std::vector<Jrb*> hopTrees;  // slot -> hop tree, null without one
+    std::unordered_map<int, int> farSlots;
+    std::vector<int> farIds;  // slot - denseEnd -> id
+    int denseEnd = 0;
+    long held = 0;  // stations plus hops, which bound how far denseEnd may reach
+};
+
+// The dense part keeps to ids below this many times the stations and hops held, plus a margin
+// for small graphs, so that one stray id cannot make the arrays huge.
 static constexpr long kDenseFactor = 4;
 static constexpr long kDenseMargin = 1024;
 
-// Records that the graph holds id (as a station, or as the end of a hop).
-static void noteId(GraphIndex& a, int id) {
-    if (!a.dense) return;
-    if (id < 0 || id >= kDenseFactor * a.held + kDenseMargin) {
-        a.dense = false;
-        a.hopTrees = std::vector<Jrb*>();
-        return;
-    }
-    if (id >= a.idEnd) a.idEnd = id + 1;
+// The slot of id, or -1 when the graph does not hold it.
+static int slotOf(const GraphIndex& a, int id) {
+    if (static_cast<unsigned>(id) < static_cast<unsigned>(a.denseEnd)) return id;
+    if (a.farIds.empty()) return -1;
+    auto found = a.farSlots.find(id);
+    return found == a.farSlots.end() ? -1 : found->second;
 }
 
-Jrb* hopTreeOf(Graph g, int from) {
-    const GraphIndex& a = *g.index;
-    if (a.dense) {
-        if (from < 0 || static_cast<std::size_t>(from) >= a.hopTrees.size()) return nullptr;
-        return a.hopTrees[static_cast<std::size_t>(from)];
+// One past the highest slot handed out.
+static int slotEnd(const GraphIndex& a) {
+    return a.denseEnd + static_cast<int>(a.farIds.size());
+}
+
+// Gives the hop tree array room for slot, growing it by doubling, since the dense part grows by
+// one id at a time as stations are registered.
+static void makeRoom(GraphIndex& a, int slot) {
+    auto size = static_cast<std::size_t>(slot) + 1;
+    if (size > a.hopTrees.size()) a.hopTrees.resize(std::max(size, 2 * a.hopTrees.size()), nullptr);
+}
+
+// noteId for an id outside the dense part: it widens the dense part, or is a far id.
+static int noteNewId(GraphIndex& a, int id) {
+    if (a.farIds.empty() && id >= 0 && id < kDenseFactor * a.held + kDenseMargin) {
+        a.denseEnd = id + 1;
+        makeRoom(a, id);
+        return id;
     }
-    Jrb* entry = jrb_find_int(g.edges, from);
-    return entry == nullptr ? nullptr : static_cast<Jrb*>(jval_v(entry->val));
+    int slot = slotEnd(a);
+    auto [entry, added] = a.farSlots.try_emplace(id, slot);
+    if (!added) return entry->second;
+    a.farIds.push_back(id);
+    makeRoom(a, slot);
+    return slot;
+}
+
+// Records that the graph holds id (as a station, or as the end of a hop), and gives its slot.
+static int noteId(GraphIndex& a, int id) {
+    if (static_cast<unsigned>(id) < static_cast<unsigned>(a.denseEnd)) return id;
+    return noteNewId(a, id);
+}
+
+// The hop tree of a station, or null when it has no outgoing hop: one array read for an id in
+// the dense part, one hash lookup otherwise.
+static Jrb* hopTreeOf(Graph g, int from) {
+    const GraphIndex& a = *g.index;
+    int slot = slotOf(a, from);
+    return slot < 0 ? nullptr : a.hopTrees[static_cast<std::size_t>(slot)];
+}
+
+HopSlots hopSlotsOf(Graph g) {
+    const GraphIndex& a = *g.index;
+    return HopSlots{a.hopTrees.data(), a.farIds.data(), &a, a.denseEnd, slotEnd(a)};
+}
+
+int farSlotOf(const HopSlots& view, int id) {
+    return slotOf(*view.index, id);
 }
 
 // ---- Creation and release ------------------------------------------------------------------
@@ -121,17 +182,13 @@ void printVertex(int id) {
 void addEdge(Graph g, int from, int to, char* label) {
     GraphIndex& a = *g.index;
     ++a.held;
-    noteId(a, from);
+    auto at = static_cast<std::size_t>(noteId(a, from));
     noteId(a, to);
-    Jrb* hops = hopTreeOf(g, from);
+    Jrb* hops = a.hopTrees[at];
     if (hops == nullptr) {
         hops = make_jrb();
         jrb_insert_int(g.edges, from, new_jval_v(hops));
-        if (a.dense) {
-            auto at = static_cast<std::size_t>(from);
-            if (at >= a.hopTrees.size()) a.hopTrees.resize(at + 1, nullptr);
-            a.hopTrees[at] = hops;
-        }
+        a.hopTrees[at] = hops;
     }
     jrb_insert_int(hops, to, new_jval_s(label));
 }

@@ -6,55 +6,71 @@
 // (int) to its name (s); edges maps a from-station id (int) to that station's hop tree (v),
 // which maps a to-station id (int) to the hop's label (s). A station without outgoing hops has
 // no edges entry. Every walk is in ascending id, so stations and out-neighbours always come in
-// ascending id. Beside the trees, which stay the truth, the index keeps what makes lookups
-// cheap (see GraphIndex): the names, so that a lookup by name costs one hash lookup instead of
-// a scan over all stations, and the hop trees by id. Station names are unique when stations
-// come through addStations; should addVertex give one name to several ids, each lookup answers
-// as a scan in ascending id would: checkStationName and addStations stop at the first match
-// (the lowest id), getVertexID keeps the last (the highest). A name that addVertex refused (its
-// id was a station already) is in no answer.
-// Ownership: the graph copies nothing. Station names and hop labels are kept as passed and must
-// stay valid for the graph's life; freeGraph releases the trees only. (The bus table, which
-// allocates the labels, releases them: see freeHopLabels in bus_table.hpp.)
+// ascending id.
+// Trees and index: this module's operations fill the trees and the index together, and only
+// they keep the two in step; a tree changed from outside is not seen through the index. Walks,
+// getVertex and the hops' labels read the trees, but a station's hop tree is found through the
+// index (one array read), and every lookup by name consults only the index, a hash table from
+// name to ids, never vertices. Station names are unique when stations come through
+// addStations; should addVertex give one name to several ids, each lookup answers as a scan in
+// ascending id would: checkStationName and addStations stop at the first match (the lowest
+// id), getVertexID keeps the last (the highest). A name that addVertex refused (its id was a
+// station already) is in no answer.
+// Ownership: the graph copies nothing. Station names and hop labels are kept as passed. A name
+// must stay valid and its bytes unchanged for the graph's life: the index hashes the very text,
+// so a name changed in place is found neither by its old bytes nor, in general, by its new ones. A
+// label must stay valid while it is on the graph. freeGraph releases the trees and the index only.
+// (The bus table, which allocates the labels, releases them: see freeHopLabels in bus_table.hpp.)
 // Misuse is not detected: addEdge on an existing hop adds a second entry, setEdgeValue on a
 // missing hop does nothing, and a Graph used after freeGraph is a dangling record.
 #pragma once
 
-#include <string_view>
-#include <unordered_map>
-#include <vector>
-
 #include "containers/jrb.hpp"
 
-// The ids that bear one name: the lowest (what a scan in ascending id that stops at its first
-// match finds) and the highest (what a scan that keeps its last match finds).
-struct NameIds {
-    int lowest;
-    int highest;
-};
-
-// What the graph keeps beside its trees. names holds every name that vertices holds (viewing
-// the very texts). The array from station id to hop tree serves while every id the graph holds
-// (station, from or to id) lies in [0, idEnd) and idEnd stays within a small multiple of the
-// number of stations and hops; once an id breaks that (a negative id, or one far beyond the
-// others), dense turns false for good, the array is dropped and lookups go to the trees.
-struct GraphIndex {
-    std::unordered_map<std::string_view, NameIds> names;
-    std::vector<Jrb*> hopTrees;  // id -> hop tree, null without one; ids beyond its end have none
-    int idEnd = 0;               // one past the highest id the graph holds
-    long held = 0;               // stations plus hops, which bound how far idEnd may reach
-    bool dense = true;
-};
+// What the graph keeps beside its trees: the name index and the hop trees by slot (graph.cpp).
+struct GraphIndex;
 
 struct Graph {
     Jrb* edges;         // from id -> hop tree (to id -> label)
     Jrb* vertices;      // station id -> station name
-    GraphIndex* index;  // names and hop trees, filled beside the trees
+    GraphIndex* index;  // names and hop trees, filled beside the trees; the graph's own business
 };
 
-// The hop tree of a station, or null when it has no outgoing hop: one array read while the
-// arrays are dense, one tree search otherwise.
-Jrb* hopTreeOf(Graph g, int from);
+// ---- The hops by slot, for a search --------------------------------------------------------
+// Every id the graph holds (a station, or either end of a hop) has a slot, an index below
+// slotEnd that no other id shares, so that a search can keep its state per station in arrays.
+// An id in [0, denseEnd), the dense id bound, is its own slot. The graph takes a new id into
+// the dense part while its ids stay within a small multiple of its stations and hops; an id
+// beyond that (negative, or far past the others) is a far id, and the far ids get the slots
+// from denseEnd up, in the order the graph met them. Rules a search may rely on:
+// - while slotEnd == denseEnd (no far id), every hop's ids lie in [0, denseEnd), so slots in
+//   ascending order are ids in ascending order;
+// - every id a hop names has a slot (slotOfId is never -1 for it).
+// A view stays valid until the graph is next changed.
+struct HopSlots {
+    Jrb* const* hopTrees;     // slot -> the hop tree of its id, null without one; slotEnd entries
+    const int* farIds;        // slot - denseEnd -> its far id, for the slots from denseEnd up
+    const GraphIndex* index;  // where farSlotOf finds the slots of far ids
+    int denseEnd;             // the dense id bound
+    int slotEnd;              // one past the highest slot
+};
+
+// The graph's hops by slot, read in constant time.
+HopSlots hopSlotsOf(Graph g);
+// The slot of a far id (outside [0, view.denseEnd)), or -1 when the graph holds no such id.
+int farSlotOf(const HopSlots& view, int id);
+
+// The slot of any id, or -1 for an id the graph does not hold (only an id outside the dense
+// part can be unknown: every id below denseEnd has its slot, whether or not the graph holds it).
+inline int slotOfId(const HopSlots& view, int id) {
+    if (static_cast<unsigned>(id) < static_cast<unsigned>(view.denseEnd)) return id;
+    return view.slotEnd == view.denseEnd ? -1 : farSlotOf(view, id);
+}
+
+// The id whose slot is slot (below view.slotEnd).
+inline int idOfSlot(const HopSlots& view, int slot) {
+    return slot < view.denseEnd ? slot : view.farIds[slot - view.denseEnd];
+}
 
 // ---- Creation and release ------------------------------------------------------------------
 Graph createGraph();

@@ -1,6 +1,9 @@
 // End-to-end tests of the program: the built binary on small route files with a scripted
 // standard input; the whole standard output and the exit status are compared.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -163,6 +166,68 @@ TEST(LostOutput, EndsWithStatusOneAndSaysSoOnStandardError) {
                                  "1\n3\n");
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "Cannot write the output\n");
+}
+
+// ---- Route files on pipes ----------------------------------------------------------------------
+// A route file on a pipe ends at its empty line as a regular file does: the program neither
+// waits for the writer to close the pipe nor takes the bytes after that line. Each run must
+// print what the same session prints on regular files, well within its time.
+const std::string kRouteSession = "2\n0\n3\n1\n3\n";
+const int kPipeTimeLimitSeconds = 10;
+
+std::string onRegularFiles(const std::string& input) {
+    return runOnRouteFiles(kOutbound, kReturn, input).out;
+}
+
+void expectSameRun(const ProgramResult& r, const std::string& expected) {
+    EXPECT_FALSE(r.timedOut) << "busroute waited past the empty line that ends a route file";
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(sameOutput(r.out, expected));
+}
+
+TEST(RouteFileOnPipe, FifoWhoseWriterStaysOpenEndsAtItsEmptyLine) {
+    FixtureDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string fifo = dir.path + "/outbound";
+    const std::string back = dir.path + "/return";
+    ASSERT_TRUE(writeFixture(back, kReturn));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading and writing, the FIFO opens at once and this end stays a writer for
+    // the whole run; "Bus Z" after the empty line would be a bus if it were read.
+    int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string bytes = kSampleOutbound + "\nBus Z\n";
+    ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ProgramResult r = runBusrouteBinary({fifo, back}, kRouteSession, kPipeTimeLimitSeconds);
+    close(writer);
+    expectSameRun(r, onRegularFiles(kRouteSession));
+}
+
+TEST(RouteFileOnPipe, RouteFileOnTheMenusOwnInputLeavesTheEntriesToTheMenu) {
+    FixtureDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string outbound = dir.path + "/outbound";
+    const std::string back = dir.path + "/return";
+    ASSERT_TRUE(writeFixture(outbound, kOutbound) && writeFixture(back, kReturn));
+    // /dev/stdin is the run's own standard input, the pipe its entries come on.
+    const std::string input = "/dev/stdin";
+    struct Case {
+        const char* name;
+        std::string outbound, back, before;
+    };
+    const Case cases[] = {
+        {"outbound", input, back, kSampleOutbound + "\n"},
+        {"return", outbound, input, kSampleReturn + "\n"},
+        {"both", input, input, kSampleOutbound + "\n" + kSampleReturn + "\n"},
+    };
+    const std::string expected = onRegularFiles(kRouteSession);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSameRun(runBusrouteBinary({c.outbound, c.back}, c.before + kRouteSession,
+                                        kPipeTimeLimitSeconds),
+                      expected);
+    }
 }
 
 }  // namespace

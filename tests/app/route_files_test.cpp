@@ -2,12 +2,19 @@
 #include "app/route_files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "route_fixtures.hpp"
@@ -178,6 +185,107 @@ TEST_F(RouteTablesTest, ListingCopiesStayWholeWhenTheRouteLinesAreCut) {
     releaseLines(outboundCopies);
     releaseLines(returnCopies);
     EXPECT_TRUE(busCopies.empty());
+}
+
+// ---- Route files on pipes and sockets --------------------------------------------------------
+// A route file that comes through a channel others read too (the menu's own input) must leave
+// every byte after its ending empty line there, and must not wait for a writer that keeps the
+// channel open once that line is in.
+struct ChannelCase {
+    const char* name;
+    std::string file;   // the outbound file's bytes, as the channel brings them
+    std::string after;  // what follows them on the channel; empty: the writer closes instead
+    std::vector<std::string> buses;
+    std::vector<std::string> routeLines;
+    std::size_t pauseAt = 0;  // the writer pauses after this many bytes (0: it does not)
+};
+
+// Longer than a pipe holds at once, so it comes in several reads.
+const std::string kLongName(100000, 'x');
+
+const ChannelCase kChannelCases[] = {
+    {"EndsAtItsEmptyLine", "Bus A\nA - B\n\n", "2\n0\n1\n3\n", {"Bus A"}, {"A - B"}},
+    {"EmptyFirstLine", "\n", "Bus B\nA - B\n\n", {""}, {}},
+    {"CarriageReturnLinesAreNotEmpty",
+     "Bus\r\nA - B\r\n\r\n\n",
+     "\n3\n",
+     {"Bus\r", "\r"},
+     {"A - B\r"}},
+    {"LongLinesOverManyReads",
+     "Bus A\nA - " + kLongName + "\n" + kLongName + "\n\n",
+     "3\n",
+     {"Bus A", kLongName},
+     {"A - " + kLongName}},
+    // The reader gets the line feed of the last route line and the empty line apart.
+    {"EmptyLineInALaterRead", "Bus A\nA - B\n\n", "3\n", {"Bus A"}, {"A - B"}, 12},
+    {"EndsWithTheInput", "Bus A\nA - B\nBus B", "", {"Bus A", "Bus B"}, {"A - B"}},
+};
+
+enum class Channel { Pipe, Socket };
+
+bool writeAll(int fd, const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+struct ChannelRead {
+    ReadResult result;
+    bool waited;       // readFile was still reading 10 s after the writer had written everything
+    std::string rest;  // what the channel held after readFile
+};
+
+// readFile with the outbound file on a channel and a regular return file. A writer thread
+// writes the file and what follows it, then keeps its end open until readFile is done (or
+// closes it at once when nothing follows).
+ChannelRead readFromChannel(Channel kind, const ChannelCase& c) {
+    int fds[2];
+    int made = kind == Channel::Pipe ? pipe2(fds, O_CLOEXEC)
+                                     : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
+    if (made != 0) return {ReadResult::Unreadable, false, "no channel"};
+    std::promise<void> read;
+    std::future<void> readDone = read.get_future();
+    std::atomic<bool> waited{false};
+    std::thread writer([&] {
+        bool closes = c.after.empty();
+        std::string bytes = c.file + c.after;
+        writeAll(fds[1], bytes.substr(0, c.pauseAt));
+        if (c.pauseAt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        writeAll(fds[1], bytes.substr(c.pauseAt));
+        if (!closes && readDone.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+            waited = true;
+        close(fds[1]);  // lets a reader that waits for the end go on
+    });
+    std::FILE* in = fdopen(fds[0], "r");
+    std::FILE* ret = streamOf("x\nB - A\nB - A\n");
+    ChannelRead r{readFile(in, ret), false, ""};
+    read.set_value();
+    writer.join();
+    r.waited = waited;
+    char block[4096];
+    for (ssize_t n; (n = ::read(fds[0], block, sizeof block)) > 0;)
+        r.rest.append(block, static_cast<std::size_t>(n));
+    std::fclose(in);
+    std::fclose(ret);
+    return r;
+}
+
+TEST_F(RouteTablesTest, ChannelGivesTheFileAndKeepsWhatFollowsIt) {
+    for (Channel kind : {Channel::Pipe, Channel::Socket}) {
+        for (const ChannelCase& c : kChannelCases) {
+            SCOPED_TRACE(std::string(kind == Channel::Pipe ? "pipe, " : "socket, ") + c.name);
+            freeRouteTables();
+            ChannelRead r = readFromChannel(kind, c);
+            EXPECT_EQ(r.result, ReadResult::Ok);
+            EXPECT_FALSE(r.waited) << "readFile waited past the end of the file";
+            EXPECT_EQ(r.rest, c.after);
+            EXPECT_EQ(texts(buses), c.buses);
+            EXPECT_EQ(texts(readHolder1), c.routeLines);
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // standard output and its exit status are compared, and its drawing is rendered with Graphviz.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -9,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,7 +23,8 @@ using namespace std::string_literals;
 
 namespace {
 
-// Paths in the expected texts: @O is the outbound file, @R the return file, @D the drawing.
+// Paths in the expected texts: @O is the outbound file, @R the return file, @D the drawing, @P
+// the positions file.
 
 ProgramResult runCheck(const std::vector<std::string>& args) {
     return runProgram(CHECK_BINARY, args, "");
@@ -104,7 +108,12 @@ struct CheckCase {
     std::vector<std::string> options;  // given before the two files
     std::string out;                   // the whole standard output
     int status;
+    std::string positions = {};  // the positions file's text, written when not empty
 };
+
+const std::string kPositionsForm =
+    "this line is not NAME<TAB>LATITUDE<TAB>LONGITUDE in degrees (latitude -90 to 90, longitude "
+    "-180 to 180), so it places no station\n";
 
 const CheckCase kCheckCases[] = {
     // ---- Clean files ----
@@ -183,6 +192,53 @@ const CheckCase kCheckCases[] = {
      "/dev/full: error: cannot write the drawing: No space left on device\n"
      "1 bus, 1 route pair, 400 stations, 798 hops: 1 error, 0 warnings\n",
      1},
+    // What the drawing is asked to show must be in the network; otherwise nothing is drawn.
+    {"DrawingOfAnUnknownBus",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot", "@D", "--bus", "Bus A", "--bus", "Bus Z"},
+     "@D: error: no bus is named 'Bus Z' (--bus): no drawing written\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
+     1},
+    {"DrawingAroundAnUnknownStation",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot", "@D", "--around", "2"},
+     "@D: error: no station is named or numbered '2' (--around): no drawing written\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
+     1},
+    {"DrawingOfAPart",
+     file("Bus A\nA - B - C\nBus B\nC - D\n"),
+     "Bus A\nC - B - A\nBus B\nD - C\n",
+     {"--dot", "@D", "--bus", "Bus A", "--around=1", "--depth=1"},
+     "2 buses, 2 route pairs, 4 stations, 6 hops: 0 errors, 0 warnings\n",
+     0},
+    {"PositionsNotReadable",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot", "@D", "--positions", "/nonexistent/pos.txt"},
+     "/nonexistent/pos.txt: error: cannot read the positions: No such file or directory: no "
+     "drawing written\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n",
+     1},
+    // A line with no tab, a latitude out of range, a longitude followed by a carriage return,
+    // a name of no station, a station placed twice: each places nothing, and the stations left
+    // without a place are drawn all the same.
+    {"PositionsThatPlaceNoStation",
+     file("Bus A\nA - B - C\n"),
+     "Bus A\nC - B - A\n",
+     {"--dot", "@D", "--positions", "@P"},
+     "@P: warning: 2 stations of the drawing have no place in the file, 'B' the first: drawn "
+     "unpinned beside their neighbours\n"
+     "@P:2:1: warning: " +
+         kPositionsForm + "@P:3:3: warning: " + kPositionsForm +
+         "@P:4:9: warning: " + kPositionsForm +
+         "@P:6:1: warning: no station is named 'Z', so the line places none\n"
+         "@P:7:1: warning: 'A' is placed on line 1 already, so this line is ignored\n"
+         "1 bus, 1 route pair, 3 stations, 4 hops: 0 errors, 6 warnings\n",
+     0,
+     "A\t54.68\t25.28\nB 54.69 25.29\nB\t95\t25.29\nC\t54.70\t25.30\r\n\nZ\t54.7\t25.3\n"
+     "A\t1\t1\n"},
     {"DrawingNotWritable",
      file("Bus A\nA - B\n"),
      "Bus A\nB - A\n",
@@ -462,20 +518,30 @@ TEST_P(CheckTable, PrintsTheseDiagnosticsAndEndsSo) {
     std::string outbound = dir.path + "/out.txt";
     std::string back = dir.path + "/ret.txt";
     std::string drawing = dir.path + "/network.dot";
+    std::string positions = dir.path + "/pos.txt";
     ASSERT_TRUE(writeFixture(outbound, c.outbound));
     ASSERT_TRUE(writeFixture(back, file(c.back)));
+    if (!c.positions.empty()) {
+        ASSERT_TRUE(writeFixture(positions, file(c.positions)));
+    }
 
+    auto paths = [&](const std::string& text) {
+        return replaced(
+            replaced(replaced(replaced(text, "@O", outbound), "@R", back), "@D", drawing), "@P",
+            positions);
+    };
     std::vector<std::string> args;
     for (const std::string& option : c.options)
-        args.push_back(replaced(option, "@D", drawing));
+        args.push_back(paths(option));
     args.push_back(outbound);
     args.push_back(back);
     ProgramResult r = runCheck(args);
-    std::string expected =
-        replaced(replaced(replaced(c.out, "@O", outbound), "@R", back), "@D", drawing);
-    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.out, paths(c.out));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exitStatus, c.status);
+    if (c.out.find("no drawing written") != std::string::npos) {
+        EXPECT_FALSE(std::ifstream(drawing).is_open()) << "a drawing was written";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckTable, ::testing::ValuesIn(kCheckCases),
@@ -520,7 +586,16 @@ TEST(CheckCommandLine, HelpGoesToStandardOutput) {
 
 TEST(CheckCommandLine, WrongCommandLinesEndWithStatusTwo) {
     const std::vector<std::vector<std::string>> wrong = {
-        {}, {"one.txt"}, {"a", "b", "c"}, {"--color", "a", "b"}, {"a", "b", "--dot"}};
+        {},
+        {"one.txt"},
+        {"a", "b", "c"},
+        {"--color", "a", "b"},
+        {"a", "b", "--dot"},
+        {"--bus", "X", "a", "b"},                  // a drawing option without --dot
+        {"--dot", "d", "--depth", "2", "a", "b"},  // --depth without --around
+        {"--dot", "d", "--around", "A", "--depth", "x", "a", "b"},
+        {"--dot", "d", "--around", "A", "--depth=-1", "a", "b"},
+        {"a", "b", "--dot", "d", "--positions"}};
     for (const auto& args : wrong) {
         ProgramResult r = runCheck(args);
         EXPECT_EQ(r.out, "");
@@ -594,7 +669,8 @@ TEST(CheckDrawing, GraphvizDrawsEveryStationAndHopOfTheSampleNetwork) {
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     std::string svg = rendered(dir, dot);
     EXPECT_EQ(occurrences(svg, "class=\"node\""), 49u);
-    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 110u);
+    // 110 hops: 51 pairs that the same buses run both ways, each one edge, and 8 one-way hops.
+    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 59u);
     EXPECT_NE(svg.find(">0: Harbour Terminal<"), std::string::npos);
 
     // Every hop of one bus has that bus's colour, each bus its own; hops of several buses
@@ -606,7 +682,8 @@ TEST(CheckDrawing, GraphvizDrawsEveryStationAndHopOfTheSampleNetwork) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), edge);
          it != std::sregex_iterator(); ++it, ++edges)
         coloursOfLabel[(*it)[3]].insert((*it)[5]);
-    EXPECT_EQ(edges, 110u);
+    EXPECT_EQ(edges, 59u);
+    EXPECT_EQ(occurrences(text, ", dir=both];"), 51u);
     std::set<std::string> busColours;
     for (const auto& [label, colours] : coloursOfLabel) {
         ASSERT_EQ(colours.size(), 1u) << label;
@@ -632,7 +709,7 @@ TEST(CheckDrawing, NamesReachTheDrawingAsTheFileHoldsThem) {
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     std::string svg = rendered(dir, dot);
     EXPECT_EQ(occurrences(svg, "class=\"node\""), 5u);
-    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 8u);
+    EXPECT_EQ(occurrences(svg, "class=\"edge\""), 4u);  // each hop has its way back
     for (const char* label : {">0: Say &quot;hi&quot;<", ">1: back\\slash<", ">2: Caf\xC3\xA9<",
                               ">3: \\x0CFeed<", ">4: Bad\\xFF<", ">Bus &quot;One&quot;<"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
@@ -681,6 +758,319 @@ TEST(CheckDrawing, OnlyWellFormedUtf8ReachesTheDrawingAsItIs) {
     if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
     std::string svg = rendered(dir, dot);
     EXPECT_EQ(occurrences(svg, "class=\"node\""), names.size());
+}
+
+// ---- The drawing as Graphviz renders it ----------------------------------------------------
+
+// What `dot -Tplain` gives back: every node's label and place (in inches), every edge's ends,
+// label, style and colour. Labels come back as Graphviz stores them, with entities read and
+// backslashes still doubled; they are undone here, so that a label reads as it is shown.
+struct PlainEdge {
+    std::string tail;
+    std::string head;
+    std::string label;
+    std::string style;
+    std::string colour;
+};
+struct PlainNode {
+    std::string label;
+    double x;
+    double y;
+};
+struct Plain {
+    std::map<std::string, PlainNode> nodes;  // by node name
+    std::vector<PlainEdge> edges;
+};
+
+std::vector<std::string> plainWords(const std::string& line) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] != '"') {
+            while (i < line.size() && line[i] != ' ')
+                word += line[i++];
+        } else {
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    (line[i + 1] == '"' || line[i + 1] == '\\'))
+                    ++i;
+                word += line[i];
+            }
+            ++i;
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+Plain plainOf(const std::string& text) {
+    Plain plain;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> w = plainWords(line);
+        if (w.size() >= 7 && w[0] == "node") {
+            plain.nodes[w[1]] = {w[6], std::stod(w[2]), std::stod(w[3])};
+        } else if (w.size() >= 4 && w[0] == "edge") {
+            std::size_t rest = 4 + 2 * std::stoul(w[3]);  // past the spline's points
+            bool labelled = w.size() == rest + 5;
+            plain.edges.push_back({w[1], w[2], labelled ? w[rest] : "", w[w.size() - 2], w.back()});
+        }
+    }
+    return plain;
+}
+
+// Lays the DOT file out with program (dot, or neato -n2 for pinned places) and reads it back.
+Plain laidOut(const std::string& dot, std::vector<std::string> layout = {}) {
+    std::string program = layout.empty() ? DOT_PROGRAM : NEATO_PROGRAM;
+    layout.push_back("-Tplain");
+    layout.push_back(dot);
+    ProgramResult r = runProgram(program, layout, "");
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return plainOf(r.out);
+}
+
+std::set<std::string> nodeLabels(const Plain& plain) {
+    std::set<std::string> labels;
+    for (const auto& [name, node] : plain.nodes)
+        labels.insert(node.label);
+    return labels;
+}
+
+// Route files of one bus, its lines given, in a fresh folder; checks them with the options and
+// gives the drawing's path.
+std::string drawn(const FixtureDir& dir, const std::string& outbound, const std::string& back,
+                  std::vector<std::string> options) {
+    std::string out = dir.path + "/out.txt";
+    std::string ret = dir.path + "/ret.txt";
+    std::string dot = dir.path + "/network.dot";
+    EXPECT_TRUE(writeFixture(out, file(outbound)));
+    EXPECT_TRUE(writeFixture(ret, file(back)));
+    std::vector<std::string> args = {"--dot", dot};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(out);
+    args.push_back(ret);
+    ProgramResult r = runCheck(args);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    return dot;
+}
+
+// Entities, markup and bidirectional controls in names are shown, not read: no label expands
+// or turns around.
+TEST(CheckRendering, LabelsShowEntitiesMarkupAndBidiControlsLiterally) {
+    if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"Fish &amp; Chips", "Fish &amp; Chips"},
+        {"Tom & Jerry", "Tom & Jerry"},
+        {"&#65;&lt;", "&#65;&lt;"},
+        {"<B>Bold</B>", "<B>Bold</B>"},
+        {"Left \xE2\x80\xAEthgir", "Left \\u202Ethgir"},
+        {"\xE2\x80\xAA"
+         "a\xE2\x80\xAB"
+         "b\xE2\x80\xAC"
+         "c\xE2\x80\xAD",
+         "\\u202Aa\\u202Bb\\u202Cc\\u202D"},
+        {"\xE2\x81\xA6"
+         "I\xE2\x81\xA7"
+         "s\xE2\x81\xA8"
+         "o\xE2\x81\xA9",
+         "\\u2066I\\u2067s\\u2068o\\u2069"},
+        {"\\N\\G", "\\N\\G"},
+    };
+    std::string line;
+    std::string reversed;
+    for (const auto& [name, label] : names) {
+        line += (line.empty() ? "" : " - ") + name;
+        reversed = name + (reversed.empty() ? "" : " - ") + reversed;
+    }
+    const std::string bus = "Bus <1> &amp; \xE2\x80\xAE\\N";
+    FixtureDir dir;
+    std::string dot = drawn(dir, bus + "\n" + line + "\n", bus + "\n" + reversed + "\n", {});
+    Plain plain = laidOut(dot);
+    std::set<std::string> expected;
+    for (std::size_t id = 0; id < names.size(); ++id)
+        expected.insert(std::to_string(id) + ": " + names[id].second);
+    EXPECT_EQ(nodeLabels(plain), expected);
+    ASSERT_FALSE(plain.edges.empty());
+    for (const PlainEdge& edge : plain.edges)
+        EXPECT_EQ(edge.label, "Bus <1> &amp; \\u202E\\N");
+    // The legend is an HTML-like label, which dot -Tplain does not give back; the SVG holds
+    // its text, with XML's own escapes, and no bidirectional control at all.
+    std::string svg = rendered(dir, dot);
+    EXPECT_EQ(occurrences(svg, ">Bus &lt;1&gt; &amp;amp; \\u202E\\N<"), plain.edges.size() + 1);
+    EXPECT_EQ(svg.find("\xE2\x80\xAE"), std::string::npos);
+}
+
+// The edge of each SVG edge group by its title ("0&#45;&gt;1"), with the number of its
+// arrowheads.
+std::map<std::string, std::size_t> arrowheads(const std::string& svg) {
+    std::map<std::string, std::size_t> heads;
+    for (std::size_t at = svg.find("class=\"edge\""); at != std::string::npos;
+         at = svg.find("class=\"edge\"", at + 1)) {
+        std::size_t title = svg.find("<title>", at) + 7;
+        std::size_t end = svg.find("</g>", at);
+        std::string group = svg.substr(at, end - at);
+        heads[svg.substr(title, svg.find("</title>", title) - title)] =
+            occurrences(group, "<polygon");
+    }
+    return heads;
+}
+
+// A hop that the same buses run both ways is one edge with an arrowhead at each end; where
+// the buses differ, each way is an edge of its own.
+TEST(CheckRendering, AHopTheSameBusesRunBothWaysIsOneEdgeWithTwoArrowheads) {
+    if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
+    FixtureDir dir;
+    std::string dot = drawn(dir, "Bus A\nA - B\nBus B\nA - B\nBus C\nC - D\n",
+                            "Bus A\nB - A\nBus B\nB - C\nBus C\nD - C\n", {});
+    std::vector<std::tuple<std::string, std::string, std::string>> edges;
+    for (const PlainEdge& e : laidOut(dot).edges)
+        edges.emplace_back(e.tail, e.head, e.label);
+    std::sort(edges.begin(), edges.end());
+    const std::vector<std::tuple<std::string, std::string, std::string>> expected = {
+        {"0", "1", "Bus A/Bus B"}, {"1", "0", "Bus A"}, {"1", "2", "Bus B"}, {"2", "3", "Bus C"}};
+    EXPECT_EQ(edges, expected);
+    const std::map<std::string, std::size_t> heads = {
+        {"0&#45;&gt;1", 1}, {"1&#45;&gt;0", 1}, {"1&#45;&gt;2", 1}, {"2&#45;&gt;3", 2}};
+    EXPECT_EQ(arrowheads(rendered(dir, dot)), heads);
+}
+
+// Every bus has its own colour of the palette, up to the palette's ten; the buses after them
+// take the colours again with another line style, and the legend says so.
+TEST(CheckRendering, MoreBusesThanColoursTakeTheColoursAgainWithAnotherLineStyle) {
+    if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
+    std::string outbound;
+    std::string back;
+    for (int bus = 1; bus <= 12; ++bus) {
+        std::string n = std::to_string(bus);
+        outbound += "Bus " + n + "\nS" + n + " - T" + n + "\n";
+        back += "Bus " + n + "\nT" + n + " - S" + n + "\n";
+    }
+    FixtureDir dir;
+    std::string dot = drawn(dir, outbound, back, {});
+    std::map<std::string, std::pair<std::string, std::string>> looks;  // bus: style, colour
+    for (const PlainEdge& e : laidOut(dot).edges)
+        looks[e.label] = {e.style, e.colour};
+    ASSERT_EQ(looks.size(), 12u);
+    std::set<std::string> colours;
+    for (int bus = 1; bus <= 10; ++bus) {
+        const auto& [style, colour] = looks["Bus " + std::to_string(bus)];
+        EXPECT_EQ(style, "solid");
+        colours.insert(colour);
+    }
+    EXPECT_EQ(colours.size(), 10u);
+    EXPECT_EQ(looks["Bus 11"], std::make_pair(std::string("dashed"), looks["Bus 1"].second));
+    EXPECT_EQ(looks["Bus 12"], std::make_pair(std::string("dashed"), looks["Bus 2"].second));
+
+    std::string svg = rendered(dir, dot);
+    EXPECT_NE(svg.find(">12 buses, 10 colours: each colour serves several buses, told apart by "
+                       "the line style<"),
+              std::string::npos);
+    for (int bus = 1; bus <= 12; ++bus)  // once on its edge, once in the legend
+        EXPECT_EQ(occurrences(svg, ">Bus " + std::to_string(bus) + "<"), 2u) << bus;
+    EXPECT_EQ(occurrences(svg, ">dashed<"), 2u);
+    EXPECT_EQ(occurrences(svg, ">solid<"), 10u);
+}
+
+TEST(CheckRendering, ChosenBusesDrawTheirStationsAndHopsOnly) {
+    if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
+    FixtureDir dir;
+    std::string dot = dir.path + "/network.dot";
+    ProgramResult r = runCheck({"--dot", dot, "--bus", "Line 5 Harbour Loop", "--bus",
+                                "Line 7 Canal", dataPath("outbound.txt"), dataPath("return.txt")});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    Plain plain = laidOut(dot);
+    const std::set<std::string> stations = {
+        "0: Harbour Terminal", "1: Fishmarket",        "14: Southmoor",
+        "27: Pier Seven",      "28: Lighthouse Point", "29: Saltworks",
+        "30: Ferry Landing",   "31: Canal Basin",      "36: Bellwether Green",
+        "37: Riverside Baths", "38: Foundry Close",    "39: Lockkeeper Cottage"};
+    EXPECT_EQ(nodeLabels(plain), stations);
+    EXPECT_EQ(plain.edges.size(), 12u);
+    for (const PlainEdge& e : plain.edges) {
+        bool chosen = e.label.find("Line 5 Harbour Loop") != std::string::npos ||
+                      e.label.find("Line 7 Canal") != std::string::npos;
+        EXPECT_TRUE(chosen) << e.label;
+    }
+    // The hop that Line 5 shares with Line 1 is drawn; Line 1's way back alone is not.
+    EXPECT_EQ(occurrences(readText(dot), "\"Line 1 Harbour Crosstown/Line 5 Harbour Loop\""), 1u);
+    EXPECT_EQ(occurrences(readText(dot), "\"Line 1 Harbour Crosstown\""), 0u);
+}
+
+// The stations within the depth of one station, either way along the hops, given by name or
+// by id, with every hop among them.
+TEST(CheckRendering, AroundAStationDrawsTheStationsWithinTheDepth) {
+    if (std::string(DOT_PROGRAM).empty()) GTEST_SKIP() << "Graphviz dot is not installed";
+    FixtureDir dir;
+    auto around = [&](const std::string& station, const std::string& depth) {
+        std::string dot = dir.path + "/around-" + station + "-" + depth + ".dot";
+        ProgramResult r = runCheck({"--dot", dot, "--around", station, "--depth", depth,
+                                    dataPath("outbound.txt"), dataPath("return.txt")});
+        EXPECT_EQ(r.exitStatus, 0) << r.out;
+        return dot;
+    };
+    std::string byName = around("Central Square", "1");
+    Plain plain = laidOut(byName);
+    const std::set<std::string> near = {"2: Merchants Row",    "3: Central Square",
+                                        "4: Lantern Avenue",   "12: Library Steps",
+                                        "21: Cathedral Close", "22: Opera House"};
+    EXPECT_EQ(nodeLabels(plain), near);
+    // Five edges from Central Square, and Night Owl's between two of its neighbours.
+    EXPECT_EQ(plain.edges.size(), 6u);
+    EXPECT_EQ(readText(around("3", "1")), readText(byName));
+
+    Plain alone = laidOut(around("Central Square", "0"));
+    EXPECT_EQ(nodeLabels(alone), std::set<std::string>{"3: Central Square"});
+    EXPECT_TRUE(alone.edges.empty());
+
+    // With --bus, only that bus's hops lead on and are drawn.
+    std::string dot = dir.path + "/around-line-3.dot";
+    ProgramResult r =
+        runCheck({"--dot", dot, "--around", "Central Square", "--bus", "Line 3 Cathedral",
+                  "--depth", "1", dataPath("outbound.txt"), dataPath("return.txt")});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    Plain line3 = laidOut(dot);
+    const std::set<std::string> onLine3 = {"3: Central Square", "21: Cathedral Close",
+                                           "22: Opera House"};
+    EXPECT_EQ(nodeLabels(line3), onLine3);
+    EXPECT_EQ(line3.edges.size(), 2u);
+}
+
+// Stations of the positions file stand where the projection puts them: east to the right,
+// north up, a degree of longitude shrunk by the cosine of the latitude; a station without a
+// place still gets one, so that neato -n2 draws every node.
+TEST(CheckRendering, PositionsPinTheStationsAsTheCityLies) {
+    if (std::string(NEATO_PROGRAM).empty()) GTEST_SKIP() << "Graphviz neato is not installed";
+    FixtureDir dir;
+    std::string positions = dir.path + "/pos.txt";
+    ASSERT_TRUE(writeFixture(positions, file("West\t50\t14\nEast\t50\t15\nNorth\t51\t14\n")));
+    std::string dot = drawn(dir, "Bus A\nWest - East - North - Unplaced\nBus B\nFar - Away\n",
+                            "Bus A\nUnplaced - North - East - West\nBus B\nAway - Far\n",
+                            {"--positions", positions});
+    EXPECT_NE(readText(dot).find("[label=\"0: West\", pos=\"0.0,0.0!\"]"), std::string::npos);
+    Plain plain = laidOut(dot, {"-n2"});
+    ASSERT_EQ(plain.nodes.size(), 6u);
+    const PlainNode& west = plain.nodes["0"];
+    const PlainNode& east = plain.nodes["1"];
+    const PlainNode& north = plain.nodes["2"];
+    EXPECT_NEAR(east.y, west.y, 1e-3);
+    EXPECT_NEAR(north.x, west.x, 1e-3);
+    // The longer side is 720 points, 10 inches: a degree of latitude here.
+    EXPECT_NEAR(north.y - west.y, 10, 0.01);
+    EXPECT_NEAR((east.x - west.x) / (north.y - west.y), std::cos(50.5 * 3.14159265358979 / 180),
+                0.001);
+    const PlainNode& unplaced = plain.nodes["3"];
+    EXPECT_LT(std::hypot(unplaced.x - north.x, unplaced.y - north.y), 1.5);
+    // Stations that reach no placed one stand side by side below the drawing.
+    const PlainNode& far = plain.nodes["4"];
+    const PlainNode& away = plain.nodes["5"];
+    EXPECT_LT(far.y, west.y);
+    EXPECT_NEAR(away.y, far.y, 1e-3);
+    EXPECT_GT(away.x - far.x, 1);
 }
 
 }  // namespace

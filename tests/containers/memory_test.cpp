@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "containers/memory.hpp"
 
@@ -14,6 +15,14 @@
 extern "C" const char* __asan_default_options() {
     return "allocator_may_return_null=1";
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -45,6 +54,47 @@ TEST(Memory, OutOfMemoryEndsTheProgram) {
     const std::size_t impossible = SIZE_MAX - 4096;
     EXPECT_EXIT(mem_alloc(impossible), testing::ExitedWithCode(1), "Out of memory\n$");
     EXPECT_EXIT(mem_realloc(nullptr, impossible), testing::ExitedWithCode(1), "Out of memory\n$");
+}
+
+// The program's own operator new and delete, in every form; under a sanitizer the sanitizer's
+// operators are in use instead.
+TEST(Memory, OperatorNewInEveryFormEndsTheProgramWhenMemoryRunsOut) {
+#ifdef UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizer's operator new is in use";
+#endif
+    // More than any machine has, yet a size an object could have.
+    const std::size_t impossible = std::size_t{1} << 60;
+    const std::align_val_t wide{64};
+    EXPECT_EXIT(static_cast<void>(::operator new(impossible)), testing::ExitedWithCode(1),
+                "Out of memory\n$");
+    EXPECT_EXIT(static_cast<void>(::operator new[](impossible)), testing::ExitedWithCode(1),
+                "Out of memory\n$");
+    EXPECT_EXIT(static_cast<void>(::operator new(impossible, std::nothrow)),
+                testing::ExitedWithCode(1), "Out of memory\n$");
+    EXPECT_EXIT(static_cast<void>(::operator new[](impossible, wide)), testing::ExitedWithCode(1),
+                "Out of memory\n$");
+    // A size that rounding up to the alignment would wrap around; read at run time, so that
+    // the compiler does not refuse it as too large for any object.
+    volatile std::size_t nearTheTop = SIZE_MAX - 8;
+    EXPECT_EXIT(static_cast<void>(::operator new(nearTheTop, wide, std::nothrow)),
+                testing::ExitedWithCode(1), "Out of memory\n$");
+}
+
+TEST(Memory, OverAlignedBlocksAreAlignedAndUsable) {
+    struct alignas(256) Wide {
+        char bytes[300];
+    };
+    Wide* one = new Wide{};
+    Wide* some = new Wide[3];
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(one) % 256, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(some) % 256, 0u);
+    std::memset(some, 'x', 3 * sizeof(Wide));
+    EXPECT_EQ(some[2].bytes[299], 'x');
+    delete one;
+    delete[] some;
+    void* empty = ::operator new (0, std::align_val_t{64});
+    EXPECT_NE(empty, nullptr);
+    ::operator delete (empty, std::align_val_t{64});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "feed_writer.hpp"
+#include "hop_check.hpp"
 #include "program_texts.hpp"
 #include "run_program.hpp"
 
@@ -23,7 +24,8 @@ const std::string kDash = "\xE2\x80\x93";
 
 // What feed/ gives: one bus per bus route in routes.txt order (the tram and the route without
 // trips left out, the two halves of line 5 merged), platforms named by their station, every
-// name cleaned.
+// name cleaned; line 2 with a second pair for the stops its less common patterns serve, R4
+// ending where it ends, and X's lines paired the only way its trips run from one to the other.
 const std::string kOutbound =
     "1 Harbour Crosstown\n"
     "Harbour Quay - Market, East - Central Station - North" +
@@ -33,6 +35,9 @@ const std::string kOutbound =
     "North" +
     kDash +
     "Gate - The \"Old\" Mill - Central Station\n"
+    "North" +
+    kDash +
+    "Gate - Market, East - Central Station\n"
     "University Loop\n"
     "Central Station - University\n"
     "R4\n"
@@ -42,7 +47,7 @@ const std::string kOutbound =
     "X Airport" +
     kDash +
     "Express\n"
-    "Ferncombe - Glass Works - Opera House - Lantern Avenue\n";
+    "Lantern Avenue East - Opera House - Glass Works - Ferncombe\n";
 const std::string kReturn =
     "1 Harbour Crosstown\n"
     "North" +
@@ -52,16 +57,19 @@ const std::string kReturn =
     "Central Station - The \"Old\" Mill - North" +
     kDash +
     "Gate\n"
+    "Central Station - River Side - North" +
+    kDash +
+    "Gate\n"
     "University Loop\n"
     "University - River Side - Central Station\n"
     "R4\n"
-    "Central Station - X9 - Airport\n"
+    "Central Station -\n"
     "5\n"
     "Depot - The \"Old\" Mill - Harbour Quay\n"
     "X Airport" +
     kDash +
     "Express\n"
-    "Lantern Avenue East - Opera House - Glass Works - Ferncombe\n";
+    "Ferncombe - Glass Works - Opera House - Lantern Avenue\n";
 
 std::string summary(const std::string& outbound, const std::string& back) {
     return "busroute-gtfs: name changed: stop \"HQ\": \"Harbour\\tQuay\" is written \"Harbour "
@@ -78,10 +86,12 @@ std::string summary(const std::string& outbound, const std::string& back) {
            "Express\"\n"
            "busroute-gtfs: merged: routes \"R5N\" and \"R5S\" (one per direction) make the bus "
            "\"5\"\n"
+           "busroute-gtfs: one way: route \"R4\": its line to \"Central Station\" returns as that "
+           "station alone, since no other line of it goes on from there\n"
            "busroute-gtfs: skipped: route \"T1\" (\"T\"): route_type 0 is not a bus (--all-types "
            "takes it)\n"
            "busroute-gtfs: skipped: route \"R7\" (\"7\"): no trips\n"
-           "busroute-gtfs: 6 buses, 15 stations, 28 hops written to " +
+           "busroute-gtfs: 6 buses, 7 route pairs, 15 stations, 28 hops written to " +
            outbound + " and " + back + "; 5 names changed, 2 routes skipped\n";
 }
 
@@ -116,10 +126,10 @@ TEST(GtfsImport, ZipFeedsGiveTheSameFiles) {
 TEST(GtfsImport, BusrouteListsAndRoutesTheImport) {
     ScratchDir dir;
     ASSERT_EQ(runImport({kFeed, dir / "out.txt", dir / "ret.txt"}).exitStatus, 0);
-    // Listing, then Harbour Quay (0) to University (5), then Ferncombe (10) to Lantern Avenue
-    // East (14), which only the return line reaches.
-    ProgramResult r =
-        runBusrouteBinary({dir / "out.txt", dir / "ret.txt"}, "1\n2\n0\n5\n2\n10\n14\n3\n");
+    // Listing, then Harbour Quay (0) to University (6), Lantern Avenue East (10) to Lantern
+    // Avenue (14), and Ferncombe (13) to Lantern Avenue East, which no trip runs to.
+    ProgramResult r = runBusrouteBinary({dir / "out.txt", dir / "ret.txt"},
+                                        "1\n2\n0\n6\n2\n10\n14\n2\n13\n10\n3\n");
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     const std::string ng = "North" + kDash + "Gate", x = "X Airport" + kDash + "Express";
     const std::string listing =
@@ -129,28 +139,29 @@ TEST(GtfsImport, BusrouteListsAndRoutesTheImport) {
         bus("2") +
         pair(ng + " - The \"Old\" Mill - Central Station",
              "Central Station - The \"Old\" Mill - " + ng) +
+        pair(ng + " - Market, East - Central Station", "Central Station - River Side - " + ng) +
         bus("University Loop") +
         pair("Central Station - University", "University - River Side - Central Station") +
-        bus("R4") + pair("Airport - X9 - Central Station", "Central Station - X9 - Airport") +
-        bus("5") +
+        bus("R4") + pair("Airport - X9 - Central Station", "Central Station -") + bus("5") +
         pair("Harbour Quay - The \"Old\" Mill - Depot", "Depot - The \"Old\" Mill - Harbour Quay") +
         bus(x) +
-        pair("Ferncombe - Glass Works - Opera House - Lantern Avenue",
-             "Lantern Avenue East - Opera House - Glass Works - Ferncombe") +
-        "1 - 1 Harbour Crosstown\n2 - 2\n3 - University Loop\n4 - R4\n5 - 5\n6 - " + x + "\n";
+        pair("Lantern Avenue East - Opera House - Glass Works - Ferncombe",
+             "Ferncombe - Glass Works - Opera House - Lantern Avenue") +
+        "1 - 1 Harbour Crosstown\n1-2 - 1 Harbour Crosstown/2\n2 - 2\n3 - University Loop\n4 - "
+        "R4\n5 - 5\n6 - " +
+        x + "\n";
     const std::string stations =
         "0 - Harbour Quay\n1 - Market, East\n2 - Central Station\n3 - " + ng +
-        "\n4 - The \"Old\" Mill\n5 - University\n6 - River Side\n7 - Airport\n8 - X9\n9 - "
-        "Depot\n10 - Ferncombe\n11 - Glass Works\n12 - Opera House\n13 - Lantern Avenue\n14 - "
-        "Lantern Avenue East\n";
+        "\n4 - The \"Old\" Mill\n5 - River Side\n6 - University\n7 - Airport\n8 - X9\n9 - "
+        "Depot\n10 - Lantern Avenue East\n11 - Opera House\n12 - Glass Works\n13 - Ferncombe\n14 "
+        "- Lantern Avenue\n";
     EXPECT_EQ(r.out, kMenu + listing + kMenu + stations + kAskBoth +
-                         "0 1 2 5 \nHarbour Quay (1 Harbour Crosstown) --> Market, East (1 "
-                         "Harbour Crosstown) --> Central Station (University Loop) --> "
+                         "0 1 2 6 \nHarbour Quay (1 Harbour Crosstown) --> Market, East (1 "
+                         "Harbour Crosstown/2) --> Central Station (University Loop) --> "
                          "University\n" +
-                         kMenu + stations + kAskBoth + "10 11 12 13 14 \nFerncombe (" + x +
-                         ") --> Glass Works (" + x + ") --> Opera House (" + x +
-                         ") --> Lantern Avenue (" + x + ") --> Lantern Avenue East\n" + kMenu +
-                         kBye);
+                         kMenu + stations + kAskBoth + "10 11 14 \nLantern Avenue East (" + x +
+                         ") --> Opera House (" + x + ") --> Lantern Avenue\n" + kMenu + stations +
+                         kAskBoth + kNotConnected + kMenu + kBye);
 }
 
 // ---- Options -------------------------------------------------------------------------------
@@ -171,6 +182,16 @@ const OptionCase kOptionCases[] = {
     {"RoutesOfOtherTypesWithAllTypes", {"--routes", "T", "--all-types"}, {"T Harbour Tram"}},
     {"AgencyById", {"--agency", "NX"}, {"X Airport" + kDash + "Express"}},
     {"AgencyAndRoutesTogether", {"--agency=KT", "--routes", "5,X,2"}, {"2", "5"}},
+    // Trips per bus route: 1 has 3, 2 has 7, University Loop 2, R4 and each half of 5 one, X 5.
+    {"BusiestTwo", {"--busiest", "2"}, {"2", "X Airport" + kDash + "Express"}},
+    {"BusiestOfAnAgency", {"--agency", "KT", "--busiest=2"}, {"1 Harbour Crosstown", "2"}},
+    // Half a kilometre around Lantern Avenue holds X's stops only; a kilometre around Central
+    // Station holds stops of every bus but X.
+    {"NearAPoint", {"--near", "50.1,8.13", "--radius", "0.5"}, {"X Airport" + kDash + "Express"}},
+    {"NearWithRoutes",
+     {"--near=50.0,8.0", "--radius=1", "--routes", "1,2,X"},
+     {"1 Harbour Crosstown", "2"}},
+    {"NearThenBusiest", {"--near", "50.0,8.0", "--radius", "1", "--busiest", "1"}, {"2"}},
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) {
@@ -185,11 +206,13 @@ TEST_P(GtfsOptions, SelectTheBuses) {
     args.insert(args.end(), {kFeed, dir / "out.txt", dir / "ret.txt"});
     ProgramResult r = runImport(args);
     ASSERT_EQ(r.exitStatus, 0) << r.err;
+    // Names are clean, so the name lines are the lines without a hyphen.
     std::string text = readFile(dir / "out.txt");
     std::vector<std::string> names;
-    for (std::size_t at = 0, line = 0; at < text.size(); ++line) {
+    for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
-        if (line % 2 == 0) names.push_back(text.substr(at, end - at));
+        std::string line = text.substr(at, end - at);
+        if (line.find('-') == std::string::npos) names.push_back(line);
         at = end + 1;
     }
     EXPECT_EQ(names, GetParam().buses);
@@ -235,87 +258,169 @@ const std::string kStreet =
     "F,Far,50,8.03\nFX,Far Across,50.0001,8.0301\n";
 
 const RuleCase kRuleCases[] = {
-    {"OnlyDirectionOneGoesOutAndBackReversed", kStreet, "route_id,route_type\nR,3\n",
+    // Trip b, without a direction, is no return line, but it serves Mid, and runs on from East.
+    {"OnlyDirectionOneGoesOutAndATripRunsOn", kStreet, "route_id,route_type\nR,3\n",
      "route_id,trip_id,direction_id\nR,a,1\nR,b,\n",
      "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\nb,E,1\nb,M,2\n", "R\nWest - East\n",
-     "R\nEast - West\n"},
+     "R\nEast - Mid\n"},
     {"WithoutDirectionTheReturnStartsAtTheLastStop", kStreet, "route_id,route_type\nR,3\n",
      "route_id,trip_id\nR,a\nR,b\nR,c\nR,d\nR,e\n",
      "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,W,1\nb,M,2\nb,F,3\n"
      "c,FX,1\nc,W,2\nd,FX,1\nd,W,2\ne,F,1\ne,E,2\ne,W,3\n",
-     "R\nWest - Mid - Far\n", "R\nFar - East - West\n"},
-    {"WithoutDirectionNoOtherWayGivesTheReverse", kStreet, "route_id,route_type\nR,3\n",
+     "R\nWest - Mid - Far\nFar Across - West\n", "R\nFar - East - West\nWest - Mid - Far\n"},
+    // No trip leaves Far: both lines end there, and the second serves Mid.
+    {"WithoutDirectionNoOtherWayEndsAtTheLastStation", kStreet, "route_id,route_type\nR,3\n",
      "route_id,trip_id\nR,a\nR,b\n",
-     "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\na,F,3\nb,M,1\nb,F,2\n", "R\nWest - East - Far\n",
-     "R\nFar - East - West\n"},
+     "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\na,F,3\nb,M,1\nb,F,2\n",
+     "R\nWest - East - Far\nMid - Far\n", "R\nFar -\nFar -\n"},
     {"WithoutPositionsOnlyTheSameStationCounts",
      "stop_id,stop_name\nW,West\nE,East\nF,Far\nFX,Far Across\n", "route_id,route_type\nR,3\n",
      "route_id,trip_id\nR,a\nR,b\n", "trip_id,stop_id,stop_sequence\na,W,1\na,F,2\nb,FX,1\nb,W,2\n",
-     "R\nWest - Far\n", "R\nFar - West\n"},
+     "R\nFar Across - West\n", "R\nWest - Far\n"},
     {"HalvesWithOneDirectionValueAreStillMerged", kStreet,
      "route_id,route_short_name,route_long_name,route_type\nA,9,To Far,3\nB,9,To West,3\n",
      "route_id,trip_id,direction_id\nA,a,0\nB,b,0\n",
      "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,FX,1\nb,E,2\nb,W,3\n",
-     "9\nWest - Mid - Far\n", "9\nFar Across - East - West\n"},
+     "9\nFar Across - East - West\n", "9\nWest - Mid - Far\n"},
     {"SameShortNameWithBothDirectionsIsNotMerged", kStreet,
      "route_id,route_short_name,route_type\nA,9,3\nB,9,3\n",
      "route_id,trip_id,direction_id\nA,a,0\nA,b,1\nB,c,0\n",
      "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,M,1\nb,W,2\nc,E,1\nc,F,2\n",
-     "9\nWest - Mid\n9\nEast - Far\n", "9\nMid - West\n9\nFar - East\n"},
+     "9\nWest - Mid\n9\nEast - Far\n", "9\nMid - West\n9\nFar -\n"},
     {"PlatformsOfOneStationAppearOnce",
      "stop_id,stop_name,parent_station\nS,Square,\nP1,Square 1,S\nP2,Square 2,S\nB1,Board,P1\n"
      "Q,Quay,\n",
      "route_id,route_type\nR,700\n", "route_id,trip_id\nR,a\n",
-     "trip_id,stop_id,stop_sequence\na,B1,1\na,P2,2\na,Q,3\n", "R\nSquare - Quay\n",
-     "R\nQuay - Square\n"},
+     "trip_id,stop_id,stop_sequence\na,B1,1\na,P2,2\na,Q,3\n", "R\nSquare - Quay\n", "R\nQuay -\n"},
     {"TheMostCommonPatternGoesOut", kStreet, "route_id,route_type\nR,3\n",
      "route_id,trip_id\nR,a\nR,b\nR,c\n",
      "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\nb,W,1\nb,M,2\nb,F,3\nc,W,1\nc,M,2\nc,F,3\n",
-     "R\nWest - Mid - Far\n", "R\nFar - Mid - West\n"},
-    // Of direction 0, trips b and c run one pattern each, and b comes first.
+     "R\nWest - Mid - Far\nWest - East\n", "R\nFar -\nEast -\n"},
+    // Of direction 0, trips b and c run one pattern each, and b comes first. Its return line
+    // does not start where it ends, nor the other way round, so each line ends alone.
     {"ATieGoesToThePatternMetFirst", kStreet, "route_id,route_type\nR,3\n",
      "route_id,trip_id,direction_id\nR,a,1\nR,b,0\nR,c,0\n",
-     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,E,1\nb,F,2\nc,W,1\nc,M,2\n", "R\nEast - Far\n",
-     "R\nWest - Mid\n"},
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,E,1\nb,F,2\nc,W,1\nc,M,2\n",
+     "R\nEast - Far\nWest - Mid\n", "R\nFar -\nMid -\n"},
     // A position that does not parse is none: the trip from the stop across the street is
     // not seen to start near the end.
     {"UnreadablePositionIsNone",
      "stop_id,stop_name,stop_lat,stop_lon\nW,West,50,8.00\nF,Far,50,8.03x\n"
      "FX,Far Across,50.0001,8.0301\n",
      "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\nR,b\n",
-     "trip_id,stop_id,stop_sequence\na,W,1\na,F,2\nb,FX,1\nb,W,2\n", "R\nWest - Far\n",
-     "R\nFar - West\n"},
+     "trip_id,stop_id,stop_sequence\na,W,1\na,F,2\nb,FX,1\nb,W,2\n", "R\nFar Across - West\n",
+     "R\nWest - Far\n"},
     // Names that clean to nothing fall back on the id, then on a placeholder.
     {"BlankNamesFallBack", "stop_id,stop_name\n\t,\nB,\t\n",
      "route_id,route_short_name,route_type\n\t,,3\nR,\t,3\n", "route_id,trip_id\n\t,a\nR,b\n",
      "trip_id,stop_id,stop_sequence\na,\t,1\na,B,2\nb,B,1\nb,\t,2\n",
      "Unnamed route\nUnnamed stop - B\nR\nB - Unnamed stop\n",
-     "Unnamed route\nB - Unnamed stop\nR\nUnnamed stop - B\n"},
+     "Unnamed route\nB -\nR\nUnnamed stop -\n"},
     // Stop-time rows of a zone have no stop_id; the trip is the stops it has.
     {"RowsWithoutAStopAreLeftOut", kStreet, "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
-     "trip_id,stop_id,stop_sequence\na,W,1\na,,2\na,E,3\n", "R\nWest - East\n", "R\nEast - West\n"},
+     "trip_id,stop_id,stop_sequence\na,W,1\na,,2\na,E,3\n", "R\nWest - East\n", "R\nEast -\n"},
     // Parents that name each other end the chain where it is instead of looping.
     {"ParentLoopEnds", "stop_id,stop_name,parent_station\nA,Alpha,B\nB,Beta,A\n",
      "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
-     "trip_id,stop_id,stop_sequence\na,A,1\na,B,2\n", "R\nAlpha - Beta\n", "R\nBeta - Alpha\n"},
+     "trip_id,stop_id,stop_sequence\na,A,1\na,B,2\n", "R\nAlpha - Beta\n", "R\nBeta -\n"},
+    // Trip c serves East, which the main lines do not: a further pair, c's line going out and
+    // back on the rest of the main return line from where c ends.
+    {"FurtherPatternsServeEveryStop", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,0\nR,d,1\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,W,1\nb,M,2\nb,F,3\nc,W,1\nc,E,2\n"
+     "c,F,3\nd,F,1\nd,M,2\nd,W,3\n",
+     "R\nWest - Mid - Far\nWest - East - Far\n", "R\nFar - Mid - West\nFar - Mid - West\n"},
+    // A short trip c from Mid to East by Far Across returns on the main return line from East.
+    {"AShortTripReturnsOnTheRestOfALine", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,1\nR,c,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,E,3\na,F,4\nb,F,1\nb,E,2\nb,M,3\nb,W,4\n"
+     "c,M,1\nc,FX,2\nc,E,3\n",
+     "R\nWest - Mid - East - Far\nMid - Far Across - East\n",
+     "R\nFar - East - Mid - West\nEast - Mid - West\n"},
+    // The main lines meet only the other way round: the return line's trips go on with the
+    // outbound's, so the two swap places rather than join by a hop no trip runs.
+    {"LinesThatMeetOnlyTheOtherWaySwap", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,1\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,E,3\nb,FX,1\nb,W,2\n",
+     "R\nFar Across - West\n", "R\nWest - Mid - East\n"},
+    // Routes without short names that publish one direction each are one bus: by mirrored long
+    // names, or by lines that swap their end stations; both share the hops run each way.
+    {"HalvesWithoutShortNamesArePaired", kStreet,
+     "route_id,route_long_name,route_type\nA,West - Far,3\nB,Line 2 out,3\nC,Far - West,3\n"
+     "D,Line 2 back,3\n",
+     "route_id,trip_id,direction_id\nA,a,0\nB,b,0\nC,c,1\nD,d,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,E,1\nb,M,2\nc,F,1\nc,M,2\nc,W,3\n"
+     "d,M,1\nd,E,2\n",
+     "West \xE2\x80\x93 Far\nWest - Mid - Far\nLine 2 out\nEast - Mid\n",
+     "West \xE2\x80\x93 Far\nFar - Mid - West\nLine 2 out\nMid - East\n"},
+    // Lines that swap their ends but share no hop run each way are two lines, not one.
+    {"HalvesSharingNoStreetStayApart", kStreet,
+     "route_id,route_long_name,route_type\nA,North loop,3\nB,South loop,3\n",
+     "route_id,trip_id,direction_id\nA,a,0\nB,b,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,F,1\nb,E,2\nb,W,3\n",
+     "North loop\nWest - Mid - Far\nSouth loop\nFar - East - West\n",
+     "North loop\nFar -\nSouth loop\nWest -\n"},
 };
 
-class GtfsRules : public testing::TestWithParam<RuleCase> {};
+// With --main-patterns, one route pair per bus: the stops of the other patterns are left out.
+const RuleCase kMainPatternCases[] = {
+    {"OnlyTheMostCommonPatternEachWay", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,0\nR,d,1\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\na,F,3\nb,W,1\nb,M,2\nb,F,3\nc,W,1\nc,E,2\n"
+     "c,F,3\nd,F,1\nd,M,2\nd,W,3\n",
+     "R\nWest - Mid - Far\n", "R\nFar - Mid - West\n"},
+    {"OneWayStillEndsAtTheLastStation", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id\nR,a\nR,b\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\na,F,3\nb,M,1\nb,F,2\n", "R\nWest - East - Far\n",
+     "R\nFar -\n"},
+    // The main lines that do not meet each get a partner from the main lines only.
+    {"UnmetLinesEndAlone", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,1\nR,b,0\nR,c,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,E,1\nb,F,2\nc,W,1\nc,M,2\n",
+     "R\nEast - Far\nWest - Mid\n", "R\nFar -\nMid -\n"},
+};
 
-TEST_P(GtfsRules, WriteTheLines) {
-    const RuleCase& c = GetParam();
+// Imports the case's feed with the options, compares both files, and checks busroute's network
+// of them against the feed's trips: no hop that no trip runs, and (unless mainPatterns) no
+// station of a trip missing.
+void expectRule(const RuleCase& c, bool mainPatterns) {
     ScratchDir feed, out;
     writeFile(feed / "stops.txt", c.stops);
     writeFile(feed / "routes.txt", c.routes);
     writeFile(feed / "trips.txt", c.trips);
     writeFile(feed / "stop_times.txt", c.stopTimes);
-    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
+    std::vector<std::string> args;
+    if (mainPatterns) args.emplace_back("--main-patterns");
+    args.insert(args.end(), {feed.path, out / "out.txt", out / "ret.txt"});
+    ProgramResult r = runImport(args);
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(readFile(out / "out.txt"), c.outbound);
     EXPECT_EQ(readFile(out / "ret.txt"), c.back);
+    ScratchDir again;
+    ImportOptions options;
+    options.mainPatterns = mainPatterns;
+    ImportCheck check = checkImport(feed.path, options, again.path);
+    ASSERT_TRUE(check.imported) << check.error;
+    EXPECT_EQ(check.inventedHops, std::vector<std::string>{});
+    if (!mainPatterns) {
+        EXPECT_EQ(check.missingStations, std::vector<std::string>{});
+    }
+}
+
+class GtfsRules : public testing::TestWithParam<RuleCase> {};
+class GtfsMainPatterns : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(GtfsRules, WriteTheLines) {
+    expectRule(GetParam(), false);
+}
+
+TEST_P(GtfsMainPatterns, WriteOnePairPerBus) {
+    expectRule(GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallFeeds, GtfsRules, testing::ValuesIn(kRuleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SmallFeeds, GtfsMainPatterns, testing::ValuesIn(kMainPatternCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Routes whose trips make no line are skipped with the reason, the others written.
@@ -331,14 +436,17 @@ TEST(GtfsImport, RoutesWithoutALineAreSkipped) {
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(readFile(out / "out.txt"), "C\nSquare - Quay\n");
     EXPECT_EQ(r.err,
+              "busroute-gtfs: one way: route \"C\": its line to \"Quay\" returns as that station "
+              "alone, since no other line of it goes on from there\n"
               "busroute-gtfs: skipped: route \"A\": no trip with two or more stops\n"
               "busroute-gtfs: skipped: route \"B\": its stops make fewer than two stations\n"
-              "busroute-gtfs: 1 bus, 2 stations, 2 hops written to " +
+              "busroute-gtfs: 1 bus, 1 route pair, 2 stations, 1 hop written to " +
                   (out / "out.txt") + " and " + (out / "ret.txt") +
                   "; 0 names changed, 2 routes skipped\n");
 }
 
-// Routes of one short name that each run one way make one bus, whatever their number.
+// Routes of one short name that each run one way make one bus, whatever their number; the third
+// route's trip is a further pair, which ends where its trip does.
 TEST(GtfsImport, ThreeOneWayRoutesMakeOneBus) {
     ScratchDir feed, out;
     writeFile(feed / "stops.txt", kStreet);
@@ -348,11 +456,45 @@ TEST(GtfsImport, ThreeOneWayRoutesMakeOneBus) {
               "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,M,1\nb,W,2\nc,E,1\nc,F,2\n");
     ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(readFile(out / "out.txt"), "9\nWest - Mid\n");
-    EXPECT_EQ(readFile(out / "ret.txt"), "9\nMid - West\n");
+    EXPECT_EQ(readFile(out / "out.txt"), "9\nWest - Mid\nEast - Far\n");
+    EXPECT_EQ(readFile(out / "ret.txt"), "9\nMid - West\nFar -\n");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
               "busroute-gtfs: merged: routes \"A\", \"B\" and \"C\" (one per direction) make the "
               "bus \"9\"");
+}
+
+// Every station written has its place: the mean of its stops that the trips serve (Central
+// Station of its two platforms, Depot of its two stops), in the order busroute numbers them.
+TEST(GtfsImport, PositionsOfEveryStation) {
+    ScratchDir dir;
+    writeFile(dir / "pos.txt", "old positions\n");
+    ProgramResult r =
+        runImport({"--positions", dir / "pos.txt", kFeed, dir / "out.txt", dir / "ret.txt"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_NE(r.err.find(" written to " + (dir / "out.txt") + " and " + (dir / "ret.txt") +
+                         " (their positions to " + (dir / "pos.txt") + "); "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readFile(dir / "out.txt"), kOutbound);
+    EXPECT_EQ(readFile(dir / "pos.txt"),
+              "Harbour Quay\t50.010000\t7.990000\n"
+              "Market, East\t50.005000\t7.995000\n"
+              "Central Station\t50.000100\t8.000150\n"
+              "North" +
+                  kDash +
+                  "Gate\t50.020000\t8.010000\n"
+                  "The \"Old\" Mill\t50.006000\t8.005000\n"
+                  "River Side\t50.015000\t8.015000\n"
+                  "University\t49.990000\t8.000000\n"
+                  "Airport\t49.950000\t8.050000\n"
+                  "X9\t49.970000\t8.030000\n"
+                  "Depot\t50.030050\t8.020050\n"
+                  "Lantern Avenue East\t50.100100\t8.130100\n"
+                  "Opera House\t50.100000\t8.120000\n"
+                  "Glass Works\t50.100000\t8.110000\n"
+                  "Ferncombe\t50.100000\t8.100000\n"
+                  "Lantern Avenue\t50.100000\t8.130000\n");
+    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"out.txt", "pos.txt", "ret.txt"}));
 }
 
 // ---- The bus limit -------------------------------------------------------------------------
@@ -384,14 +526,17 @@ TEST(GtfsImport, AtMostOneHundredBuses) {
     writeHundredRoutes(feed.path);
     ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_NE(r.err.find("100 buses, 2 stations, 2 hops"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("100 buses, 100 route pairs, 2 stations, 1 hop"), std::string::npos)
+        << r.err;
 
     r = runImport({"--all-types", feed.path, out / "new_out.txt", out / "new_ret.txt"});
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err,
               "busroute-gtfs: the selected routes make 101 buses, but busroute takes at most 100; "
-              "nothing is written. Select fewer with --routes LIST (route_short_name or route_id "
-              "values) or --agency ID (\"A\": 50 buses, \"B\": 51 buses)\n");
+              "nothing is written. Select fewer with --busiest N (the N routes with the most "
+              "trips), --near LAT,LON --radius KM (the routes that serve a stop within KM km of "
+              "the point), --routes LIST (route_short_name or route_id values) or --agency ID "
+              "(\"A\": 50 buses, \"B\": 51 buses)\n");
     EXPECT_FALSE(fileExists(out / "new_out.txt"));
     EXPECT_FALSE(fileExists(out / "new_ret.txt"));
 
@@ -405,9 +550,10 @@ TEST(GtfsImport, AtMostOneHundredBuses) {
 TEST(GtfsImport, TooManyBusesNameAtMostTwentyAgencies) {
     const std::string advice =
         "busroute-gtfs: the selected routes make 101 buses, but busroute takes at most 100; "
-        "nothing is written. Select fewer with --routes LIST (route_short_name or route_id "
-        "values)";
-    std::string perAgency = " or --agency ID (";
+        "nothing is written. Select fewer with --busiest N (the N routes with the most trips), "
+        "--near LAT,LON --radius KM (the routes that serve a stop within KM km of the point)";
+    const std::string routes = "--routes LIST (route_short_name or route_id values)";
+    std::string perAgency = ", " + routes + " or --agency ID (";
     for (int i = 100; i < 120; ++i)
         perAgency += "\"A" + std::to_string(i) + "\": 1 bus, ";
     perAgency += "...)";
@@ -415,7 +561,7 @@ TEST(GtfsImport, TooManyBusesNameAtMostTwentyAgencies) {
         std::string (*agencyOf)(int);
         std::string err;
     } cases[] = {
-        {[](int) { return std::string("A"); }, advice + "\n"},
+        {[](int) { return std::string("A"); }, advice + " or " + routes + "\n"},
         {[](int route) {
              std::string id = "A";
              id += std::to_string(route + 100);
@@ -455,7 +601,19 @@ TEST(GtfsImport, SmallestFeed) {
     ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
-    EXPECT_EQ(readFile(out / "ret.txt"), "R\nBeta - Alpha\n");
+    EXPECT_EQ(readFile(out / "ret.txt"), "R\nBeta -\n");
+}
+
+// A station none of whose stops has a position gets no line; a stop without one counts for
+// nothing in its station's mean.
+TEST(GtfsImport, PositionsOnlyWhereKnown) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "stops.txt",
+                   "stop_id,stop_name,stop_lat,stop_lon\nA,Alpha,,\nB,Beta,1.5,2.5\nB2,Beta,,\n");
+    writeFile(feed / "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\nt,B2,3\n");
+    ProgramResult r = runImport({"--positions", out / "p.txt", feed.path, out / "o", out / "r"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "p.txt"), "Beta\t1.500000\t2.500000\n");
 }
 
 // A route without agency_id belongs to the feed's one agency; with no agency.txt, --agency
@@ -624,6 +782,33 @@ const BadRunCase kBadRuns[] = {
      "/dev/null: not a zip file or a folder"},
     {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option --fast"},
     {"RoutesWithoutValue", {kFeed, "@/o", "@/r", "--routes"}, "--routes needs a value"},
+    {"BusiestNone",
+     {"--busiest", "0", kFeed, "@/o", "@/r"},
+     "--busiest needs a whole number of 1 or more, not \"0\""},
+    {"NearWithoutLongitude",
+     {"--near", "50.1", "--radius", "1", kFeed, "@/o", "@/r"},
+     "--near needs LAT,LON in degrees (such as 54.687,25.28), not \"50.1\""},
+    {"NearOffTheEarth",
+     {"--near", "95,8", "--radius", "1", kFeed, "@/o", "@/r"},
+     "--near needs LAT,LON in degrees (such as 54.687,25.28), not \"95,8\""},
+    {"RadiusNotAboveZero",
+     {"--near", "50,8", "--radius", "-1", kFeed, "@/o", "@/r"},
+     "--radius needs a distance in km above 0, not \"-1\""},
+    {"NearWithoutRadius", {"--near", "50,8", kFeed, "@/o", "@/r"}, "--near needs --radius KM"},
+    {"RadiusWithoutNear", {"--radius", "2", kFeed, "@/o", "@/r"}, "--radius needs --near LAT,LON"},
+    {"NothingNear",
+     {"--near", "0,0", "--radius", "1", kFeed, "@/o", "@/r"},
+     "--near: no selected route serves a stop within 1 km of 0,0"},
+    {"PositionsOverARouteFile",
+     {"--positions", "@/r", kFeed, "@/o", "@/r"},
+     "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE"},
+    // A positions file that cannot be written leaves the route files unwritten too.
+    {"NoPositionsFolder",
+     {"--positions", "@/none/p", kFeed, "@/o", "@/r"},
+     "@/none/p: cannot create a file beside it: No such file or directory"},
+    {"PositionsIsAFolder",
+     {"--positions=@", kFeed, "@/o", "@/r"},
+     "@: cannot replace: Is a directory"},
     {"EmptyRoutesList",
      {"--routes=,", kFeed, "@/o", "@/r"},
      "--routes needs at least one route_short_name or route_id"},

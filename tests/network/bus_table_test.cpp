@@ -200,4 +200,15 @@ TEST_F(BusTableTest, AMissingCodePrintsErrorAndKeepsWhatWasGathered) {
     EXPECT_EQ(entries().size(), 4u);
 }
 
+// A caller that says a code is a key of the table where it is none would leave the hop's label
+// without its entry; the debug and sanitizer builds stop it (a Release build records the hop).
+TEST(RecordHopDeathTest, ACodeSaidToBeAKeyMustBeOne) {
+    Graph g = createGraph();
+    Jrb* table = createBusTable();
+    EXPECT_DEBUG_DEATH(recordHop(g, table, 0, 1, 0, true), "a code said to be a key is one");
+    freeBusTable(table);
+    freeHopLabels(g);
+    freeGraph(g);
+}
+
 }  // namespace

@@ -1,0 +1,109 @@
+// hop_check: the import's route files through busroute's own reader and builder.
+#include "hop_check.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <unordered_map>
+
+#include "app/network_builder.hpp"
+#include "app/route_files.hpp"
+#include "containers/jval.hpp"
+#include "gtfs/gtfs_program.hpp"
+#include "gtfs/route_writer.hpp"
+
+namespace {
+
+// The station pairs that each bus's trips serve one after the other, and the stations they serve.
+struct TripHops {
+    std::vector<std::set<std::pair<std::string, std::string>>> hops;  // per bus index
+    std::set<std::string> served;
+};
+
+TripHops tripHops(const Feed& feed, const std::vector<BusLines>& buses) {
+    std::vector<std::string> names = stationNames(feed);
+    std::vector<int> busOfRoute(feed.routes.size(), -1);
+    for (std::size_t b = 0; b < buses.size(); ++b)
+        for (int r : buses[b].routes)
+            busOfRoute[static_cast<std::size_t>(r)] = static_cast<int>(b);
+    TripHops result;
+    result.hops.resize(buses.size());
+    // Stop times in trip order, each trip's stops by stop_sequence.
+    std::vector<StopTime> times = feed.stopTimes;
+    std::stable_sort(times.begin(), times.end(), [](const StopTime& a, const StopTime& b) {
+        return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
+    });
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        int bus = busOfRoute[static_cast<std::size_t>(
+            feed.trips[static_cast<std::size_t>(times[i].trip)].route)];
+        if (bus < 0) continue;
+        const std::string& here = names[static_cast<std::size_t>(times[i].stop)];
+        result.served.insert(here);
+        if (i == 0 || times[i - 1].trip != times[i].trip) continue;
+        const std::string& before = names[static_cast<std::size_t>(times[i - 1].stop)];
+        if (before != here) result.hops[static_cast<std::size_t>(bus)].emplace(before, here);
+    }
+    return result;
+}
+
+}  // namespace
+
+ImportCheck checkImport(const std::string& feedPath, const ImportOptions& options,
+                        const std::string& dir) {
+    ImportCheck check;
+    Feed feed;
+    std::vector<BusLines> buses;
+    ImportSummary summary;
+    std::unordered_map<std::string, StationPlace> places;
+    if (!importFeed(feedPath, options, feed, buses, summary, places, check.error)) return check;
+    const std::string outPath = dir + "/out.txt", retPath = dir + "/ret.txt";
+    if (!writeRouteFiles(outPath, retPath, buses, {}, check.error)) return check;
+    check.imported = true;
+    check.buses = buses.size();
+    for (const BusLines& bus : buses)
+        check.pairs += bus.pairs.size();
+    TripHops truth = tripHops(feed, buses);
+    check.stationsServed = truth.served.size();
+
+    freeRouteTables();
+    std::FILE* out = std::fopen(outPath.c_str(), "r");
+    std::FILE* ret = std::fopen(retPath.c_str(), "r");
+    ReadResult read = out && ret ? readFile(out, ret) : ReadResult::Unreadable;
+    if (out) std::fclose(out);
+    if (ret) std::fclose(ret);
+    if (read != ReadResult::Ok) {
+        check.imported = false;
+        check.error = "busroute does not read the files written";
+        freeRouteTables();
+        return check;
+    }
+    Model model = createModel();
+    buildModel(model);
+    std::set<std::string> stations;
+    for (Jrb* v = model.graph.vertices->next; v != model.graph.vertices; v = v->next)
+        stations.insert(jval_s(v->val));
+    check.stations = stations.size();
+    for (Jrb* from = model.graph.edges->next; from != model.graph.edges; from = from->next) {
+        auto* tree = static_cast<Jrb*>(jval_v(from->val));
+        for (Jrb* to = tree->next; to != tree; to = to->next) {
+            ++check.hops;
+            std::string a = getVertex(model.graph, jval_i(from->key));
+            std::string b = getVertex(model.graph, jval_i(to->key));
+            // A label is the one-byte codes of its buses, 0x31 plus the bus index, joined by "-".
+            for (const char* code = jval_s(to->val); *code; ++code) {
+                if (*code == '-') continue;
+                auto bus = static_cast<std::size_t>(static_cast<unsigned char>(*code) - 0x31);
+                if (bus < truth.hops.size() && truth.hops[bus].contains({a, b})) continue;
+                if (check.inventedCount++ < 20)
+                    check.inventedHops.push_back(a + " > " + b + ": bus " + std::to_string(bus));
+            }
+        }
+    }
+    for (const std::string& name : truth.served) {
+        if (stations.contains(name)) continue;
+        if (check.missingCount++ < 20) check.missingStations.push_back(name);
+    }
+    releaseModel(model);
+    freeRouteTables();
+    return check;
+}
