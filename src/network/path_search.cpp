@@ -79,12 +79,12 @@ std::size_t gatherById(const HopSlots& view, const SlotBits& discovered, Found* 
 // Fills one of the caller's trees with the ids, in ascending order, and their values. An empty
 // tree, as the route query hands it over, is built at once; one that holds entries already takes
 // them one insertion at a time.
-void fillTree(Jrb* tree, const std::vector<int>& ids, const std::vector<Jval>& vals) {
+void fillTree(Jrb* tree, const int* ids, const Jval* vals, std::size_t count) {
     if (tree->next == tree) {
-        jrb_build_sorted_int(tree, ids.data(), vals.data(), ids.size());
+        jrb_build_sorted_int(tree, ids, vals, count);
         return;
     }
-    for (std::size_t i = 0; i < ids.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i)
         jrb_insert_int(tree, ids[i], vals[i]);
 }
 
@@ -93,16 +93,17 @@ void fillTree(Jrb* tree, const std::vector<int>& ids, const std::vector<Jval>& v
 void fillCallerTrees(std::span<const Found> byId, Jrb* distance, Jrb* predecessor) {
     assert(std::is_sorted(byId.begin(), byId.end(), idBefore) &&
            "the entries come in ascending id");
-    std::vector<int> ids(byId.size());
-    std::vector<Jval> vals(byId.size());
-    for (std::size_t i = 0; i < byId.size(); ++i) {
+    const std::size_t count = byId.size();
+    auto ids = std::make_unique_for_overwrite<int[]>(count);
+    auto vals = std::make_unique_for_overwrite<Jval[]>(count);
+    for (std::size_t i = 0; i < count; ++i) {
         ids[i] = byId[i].id;
         vals[i] = new_jval_i(byId[i].distance);
     }
-    fillTree(distance, ids, vals);
-    for (std::size_t i = 0; i < byId.size(); ++i)
+    fillTree(distance, ids.get(), vals.get(), count);
+    for (std::size_t i = 0; i < count; ++i)
         vals[i] = new_jval_i(byId[i].predecessor);
-    fillTree(predecessor, ids, vals);
+    fillTree(predecessor, ids.get(), vals.get(), count);
 }
 
 }  // namespace
