@@ -72,9 +72,9 @@ Jrb* jrb_insert_gen(Jrb* tree, Jval key, Jval val, JrbCompare compare);
 
 // ---- Building from sorted entries -----------------------------------------------------------
 // Fills an empty tree with count entries at once: keys[i] (stored as i, like jrb_insert_int)
-// with vals[i], for i from 0, the keys in non-decreasing order. The tree is one that int-keyed
-// insertions could have left: every invariant holds, equal keys keep their array order on the
-// ring, and later insertions, searches and deletions work on it as on any tree. Linear: no key
+// with vals[i], for i from 0, the keys in non-decreasing order. The tree keeps every invariant
+// that insertions keep, equal keys keep their array order on the ring, and later insertions,
+// searches and deletions work on it as on any tree. Linear: no key
 // comparison, no rotation, one allocation per node. The order of the keys is asserted in builds
 // with assertions only; a tree that is not a head, or not empty, ends the program with a message
 // on standard error and exit status 1.
