@@ -108,10 +108,13 @@ CommandLine parseOptions(int argc, char** argv) {
     if (stations && paths == 3) {
         line.hasText = true;
         line.text = rest[0];
-    } else if (paths != 2) {
-        return wrong(paths < 2 ? "OUTBOUND_FILE and RETURN_FILE must follow the options"
-                               : "too many arguments: \"" + std::string(rest[stations ? 3 : 2]) +
-                                     "\" follows RETURN_FILE");
+    } else if (paths < 2) {
+        return wrong("OUTBOUND_FILE and RETURN_FILE must follow the options");
+    } else if (paths > 2) {
+        return wrong(std::string("too many arguments: ") +
+                     (stations ? "TEXT OUTBOUND_FILE RETURN_FILE are at most 3"
+                               : "OUTBOUND_FILE RETURN_FILE are 2") +
+                     ", " + std::to_string(paths) + " are given");
     }
     line.mode = route ? Mode::Route : Mode::Stations;
     line.outbound = rest[paths - 2];
