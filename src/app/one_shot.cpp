@@ -1,6 +1,7 @@
 // one_shot: the route and station answers of a one-shot run, in text and JSON.
 #include "app/one_shot.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -31,6 +32,19 @@ const char* busName(const Model& model, int bus) {
     char code[2] = {static_cast<char>(0x31 + bus), '\0'};
     Jrb* entry = jrb_find_str(model.busTable, code);
     return entry != nullptr ? jval_s(entry->val) : "";
+}
+
+// The names of a ride's buses in bus order, a name that two buses share once: a feed may give
+// two buses one name, and naming it twice tells the rider nothing.
+std::vector<const char*> rideNames(const Model& model, const Ride& ride) {
+    std::vector<const char*> names;
+    for (int bus : ride.buses) {
+        const char* name = busName(model, bus);
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const char* seen) { return std::string_view(seen) == name; }))
+            names.push_back(name);
+    }
+    return names;
 }
 
 // ---- Finding the two stations --------------------------------------------------------------
@@ -75,12 +89,12 @@ Json stationJson(const Model& model, int id) {
     return station;
 }
 
-// The names of the buses into holder[key], and "buses_replaced" beside them where needed.
-void busesJson(const Model& model, const std::vector<int>& buses, Json& holder) {
+// The names into holder["buses"], and "buses_replaced" beside them where needed.
+void busesJson(const std::vector<const char*>& busNames, Json& holder) {
     Json names = Json::array();
     bool replaced = false;
-    for (int bus : buses) {
-        ValidText name = validUtf8(busName(model, bus));
+    for (const char* bus : busNames) {
+        ValidText name = validUtf8(bus);
         replaced = replaced || name.replaced;
         names.push_back(name.text);
     }
@@ -116,9 +130,10 @@ void printItinerary(const Model& model, const Route& route) {
     std::string text;
     for (const Ride& ride : route.rides) {
         if (&ride != &route.rides.front()) text.append("change to ");
-        for (std::size_t b = 0; b < ride.buses.size(); ++b) {
+        std::vector<const char*> names = rideNames(model, ride);
+        for (std::size_t b = 0; b < names.size(); ++b) {
             if (b > 0) text.append(" / ");
-            text.append(busName(model, ride.buses[b]));
+            text.append(names[b]);
         }
         int stops = ride.endHop - ride.firstHop;
         text.append(": ")
@@ -143,12 +158,15 @@ Json routeJson(const Model& model, int from, int to, bool connected, const Route
         document["stations"].push_back(stationJson(model, id));
     for (std::size_t i = 0; i < route.buses.size(); ++i) {
         Json hop = {{"from", route.stations[i]}, {"to", route.stations[i + 1]}};
-        busesJson(model, route.buses[i], hop);
+        std::vector<const char*> names;
+        for (int bus : route.buses[i])
+            names.push_back(busName(model, bus));
+        busesJson(names, hop);
         document["hops"].push_back(std::move(hop));
     }
     for (const Ride& ride : route.rides) {
         Json entry = Json::object();
-        busesJson(model, ride.buses, entry);
+        busesJson(rideNames(model, ride), entry);
         entry["from"] = route.stations[static_cast<std::size_t>(ride.firstHop)];
         entry["to"] = route.stations[static_cast<std::size_t>(ride.endHop)];
         entry["stops"] = ride.endHop - ride.firstHop;

@@ -384,6 +384,7 @@ TEST_P(CommandLineRows, AsksForWhatItSays) {
     std::vector<std::string> storage = {"busroute"};
     storage.insert(storage.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string& a : storage)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -68,7 +68,7 @@ int bruteForceRides(const std::vector<std::set<int>>& hopBuses) {
             }
             std::set<int> both;
             for (int bus : common)
-                if (hopBuses[static_cast<std::size_t>(hop)].count(bus) != 0) both.insert(bus);
+                if (hopBuses[static_cast<std::size_t>(hop)].contains(bus)) both.insert(bus);
             common = std::move(both);
         }
         if (served) best = std::min(best, rides);
@@ -168,12 +168,12 @@ TEST(CoverRides, NeedsNoMoreRidesThanAnyCutOfRandomRoutes) {
             std::set<int> common = truth[static_cast<std::size_t>(ride.firstHop)];
             for (int h = ride.firstHop + 1; h < ride.endHop; ++h)
                 for (auto it = common.begin(); it != common.end();)
-                    it = truth[static_cast<std::size_t>(h)].count(*it) != 0 ? std::next(it)
-                                                                            : common.erase(it);
+                    it = truth[static_cast<std::size_t>(h)].contains(*it) ? std::next(it)
+                                                                          : common.erase(it);
             EXPECT_EQ(std::set<int>(ride.buses.begin(), ride.buses.end()), common);
             if (ride.endHop < static_cast<int>(truth.size())) {
                 for (int bus : ride.buses) {
-                    EXPECT_EQ(truth[static_cast<std::size_t>(ride.endHop)].count(bus), 0U);
+                    EXPECT_FALSE(truth[static_cast<std::size_t>(ride.endHop)].contains(bus));
                 }
             }
             hop = ride.endHop;

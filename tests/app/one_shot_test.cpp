@@ -378,6 +378,23 @@ TEST(OneShotJson, ReplacesInvalidBytesAndSaysSo) {
     EXPECT_EQ(doc["rides"][0]["buses_replaced"], true);
 }
 
+// Two buses that a feed gave one name: the hop lists both, as the menu does, and the ride names
+// the name once.
+TEST(OneShotRoute, ABusNameSharedByTwoBusesRidesOnce) {
+    FixtureDir dir;
+    std::string out = dir.path + "/outbound", ret = dir.path + "/return";
+    ASSERT_TRUE(writeFixture(out, file("32\nA - B - C\n32\nA - B\nOther\nB - C\n")) &&
+                writeFixture(ret, file("32\nC - B - A\n32\nB - A\nOther\nC - B\n")));
+    ProgramResult text = runBusrouteBinary({"--route", "A", "C", out, ret}, "");
+    EXPECT_EQ(text.out, "0 1 2 \nA (32/32) --> B (32/Other) --> C\n32: A -> C (2 stops)\n");
+    ProgramResult json = runBusrouteBinary({"--route", "A", "C", "--format", "json", out, ret}, "");
+    nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << json.out;
+    EXPECT_EQ(doc["hops"][0]["buses"], nlohmann::json::array({"32", "32"}));
+    EXPECT_EQ(doc["rides"],
+              nlohmann::json::parse(R"([{"buses": ["32"], "from": 0, "to": 2, "stops": 2}])"));
+}
+
 // ---- Output that cannot be written ----------------------------------------------------------
 // Every write past the file size limit fails (the signal it would send is ignored): the answer
 // is lost, and the run says so and fails as the menu does.

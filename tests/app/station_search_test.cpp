@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, FindStationRows, testing::ValuesIn(kFindCases),
 // Many names holding the text: the first ten by id, and how many more.
 TEST(FindStation, ListsTenMatchesAndCountsTheRest) {
     std::vector<std::string> names;
+    names.reserve(14);
     for (int i = 0; i < 14; ++i)
         names.push_back("Stop " + std::to_string(i));
     Stations s(names);
