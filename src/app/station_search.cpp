@@ -34,6 +34,27 @@ bool allDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Appends text to folded with every run of blanks as one blank and none at either end, and with
+// the letters A to Z lowered when lowerAscii says so.
+void appendCollapsed(std::string_view text, bool lowerAscii, std::string& folded) {
+    bool blank = false;
+    for (char c : text) {
+        if (lowerAscii && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+            blank = true;
+            continue;
+        }
+        if (blank && !folded.empty()) folded.push_back(' ');
+        blank = false;
+        folded.push_back(c);
+    }
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 ValidText validUtf8(std::string_view bytes) {
@@ -62,6 +83,15 @@ ValidText validUtf8(std::string_view bytes) {
 }
 
 std::string foldName(std::string_view bytes) {
+    std::string folded;
+    folded.reserve(bytes.size());
+    if (isAscii(bytes)) {
+        // Most names of most cities are ASCII, and one pass over a city's names is most of what
+        // a lookup costs: ASCII is its own compatibility form, and folds its case by lowering
+        // the letters A to Z alone, which is all that the library would do to it.
+        appendCollapsed(bytes, true, folded);
+        return folded;
+    }
     ValidText valid = validUtf8(bytes);
     utf8proc_uint8_t* mapped = nullptr;
     utf8proc_ssize_t length =
@@ -75,19 +105,8 @@ std::string foldName(std::string_view bytes) {
     if (length >= 0 && mapped != nullptr)
         source = std::string_view(reinterpret_cast<const char*>(mapped),
                                   static_cast<std::size_t>(length));
-    std::string folded;
-    folded.reserve(source.size());
-    bool blank = false;
-    for (char c : source) {
-        // Compatibility normalisation has made the other spaces U+0020 already.
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
-            blank = true;
-            continue;
-        }
-        if (blank && !folded.empty()) folded.push_back(' ');
-        blank = false;
-        folded.push_back(c);
-    }
+    // Compatibility normalisation has made the other spaces U+0020 already.
+    appendCollapsed(source, false, folded);
     std::free(mapped);  // NOLINT(cppcoreguidelines-no-malloc): utf8proc_map allocates with malloc
     return folded;
 }

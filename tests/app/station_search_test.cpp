@@ -3,7 +3,9 @@
 #include "app/station_search.hpp"
 
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,28 @@ const FoldCase kFoldCases[] = {
 TEST(FoldName, FoldsAsAPersonTypes) {
     for (const FoldCase& c : kFoldCases)
         EXPECT_EQ(foldName(c.typed), c.folded) << c.typed;
+}
+
+// ASCII names fold without the library, as the library folds them: every ASCII byte beside a
+// letter, folded both ways.
+TEST(FoldName, AsciiFoldsAsTheLibraryFoldsIt) {
+    for (int c = 1; c < 0x80; ++c) {
+        std::string text = std::string("a") + static_cast<char>(c) + "Z";
+        utf8proc_uint8_t* mapped = nullptr;
+        utf8proc_ssize_t length =
+            utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                         static_cast<utf8proc_ssize_t>(text.size()), &mapped,
+                         static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPAT |
+                                                        UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD));
+        ASSERT_GE(length, 0);
+        std::string library(reinterpret_cast<const char*>(mapped),
+                            static_cast<std::size_t>(length));
+        std::free(mapped);  // NOLINT(cppcoreguidelines-no-malloc): the library's own malloc
+        // Blanks are the one thing folding changes beyond the library.
+        if (std::string(" \t\n\v\f\r").find(static_cast<char>(c)) != std::string::npos)
+            library = "a z";
+        EXPECT_EQ(foldName(text), library) << "byte " << c;
+    }
 }
 
 TEST(ValidUtf8, ReplacesEachInvalidByteAndSaysSo) {
