@@ -89,9 +89,9 @@ struct RandomNetwork {
         int stations = std::uniform_int_distribution<int>(3, 9)(rng);
         int busCount = std::uniform_int_distribution<int>(1, 5)(rng);
         for (int s = 0; s < stations; ++s)
-            stationNames.push_back("S" + std::to_string(s));
+            stationNames.push_back({'S', static_cast<char>('0' + s)});  // at most 9 stations
         for (int b = 0; b < busCount; ++b) {
-            busNames.push_back("Bus " + std::to_string(b));
+            busNames.push_back({'B', 'u', 's', ' ', static_cast<char>('0' + b)});
             std::vector<int> order(static_cast<std::size_t>(stations));
             for (int s = 0; s < stations; ++s)
                 order[static_cast<std::size_t>(s)] = s;
