@@ -15,6 +15,7 @@
 //   tree_insert_find  both, as one figure
 //   tree_delete       find and delete every key of a full tree (building not timed)
 //   tree_walk         visit every entry in key order (tree built as for tree_find)
+//   tree_release      release a full tree (jrb_free_tree, clear; building not timed)
 //   list_fifo         append every element, then take them all from the front
 #include <benchmark/benchmark.h>
 
@@ -255,6 +256,22 @@ struct Delete {
     }
 };
 
+struct Release {
+    template <class Impl>
+    static void run(benchmark::State& state) {
+        releaseKeptTree();
+        const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
+        for (auto _ : state) {
+            state.PauseTiming();
+            typename Impl::Tree tree = filled<Impl>(keys);
+            state.ResumeTiming();
+            Impl::release(tree);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+    }
+};
+
 struct Walk {
     template <class Impl>
     static void run(benchmark::State& state) {
@@ -348,6 +365,7 @@ int main(int argc, char** argv) {
         addTrees<InsertFind>("tree_insert_find", entries);
         addTrees<Delete>("tree_delete", entries);
         addTrees<Walk>("tree_walk", entries);
+        addTrees<Release>("tree_release", entries);
         sized(benchmark::RegisterBenchmark("list_fifo/dllist", listFifoOurs), entries);
         sized(benchmark::RegisterBenchmark("list_fifo/deque", listFifoDeque), entries);
     }

@@ -10,8 +10,8 @@
 //   search   answers the network's fixed list of query pairs; busroute through fewestStopsRoute,
 //            the search and walk back that a route query runs. Items: queries.
 //   search_trees  the part of busroute's search that its interface fixes: the caller's two
-//            trees made, filled in ascending id with every station the search discovers, and
-//            released, per query, without the search. Items: queries.
+//            trees made, each built at once from every station the search discovers in
+//            ascending id, and released, per query, without the search. Items: queries.
 //   session  one whole process from exec to exit, its input from a pipe: a route query ("2",
 //            source, destination) per query pair of the network, then "3", output to /dev/null.
 //            Real time.
@@ -122,8 +122,8 @@ void searchBusroute(benchmark::State& state, const BenchNetwork& net) {
 }
 
 // What the search's interface alone costs: for each query, the caller's two trees made, filled
-// in ascending id with the stations that the search discovers (their distances and
-// predecessors), and released, without the search itself.
+// with the stations that the search discovers (their distances and predecessors) as the search
+// fills them, and released, without the search itself.
 void searchTrees(benchmark::State& state, const BenchNetwork& net) {
     std::vector<std::vector<std::pair<int, int>>> discovered;  // per query: (id, distance)
     {
@@ -141,15 +141,26 @@ void searchTrees(benchmark::State& state, const BenchNetwork& net) {
         }
         releaseBusroute(run);
     }
+    std::vector<std::vector<int>> byId(discovered.size());
+    for (std::size_t q = 0; q < discovered.size(); ++q) {
+        for (auto [id, hops] : discovered[q])
+            byId[q].push_back(id);
+    }
+    // As the search fills them: each tree built at once from its values in ascending id.
     std::int64_t entries = 0;
+    std::vector<Jval> vals;
     for (auto _ : state) {
-        for (const auto& ids : discovered) {
+        for (std::size_t q = 0; q < discovered.size(); ++q) {
+            const std::vector<int>& ids = byId[q];
             Jrb* distance = make_jrb();
             Jrb* predecessor = make_jrb();
-            for (auto [id, hops] : ids) {
-                jrb_insert_int(distance, id, new_jval_i(hops));
-                jrb_insert_int(predecessor, id, new_jval_i(id));
-            }
+            vals.resize(ids.size());
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                vals[i] = new_jval_i(discovered[q][i].second);
+            jrb_build_sorted_int(distance, ids.data(), vals.data(), ids.size());
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                vals[i] = new_jval_i(ids[i]);
+            jrb_build_sorted_int(predecessor, ids.data(), vals.data(), ids.size());
             jrb_free_tree(distance);
             jrb_free_tree(predecessor);
             entries += static_cast<std::int64_t>(ids.size());

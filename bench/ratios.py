@@ -152,6 +152,16 @@ def main():
                 row(f"ring walk vs std::map iteration, {keys} keys", f"{size:,}", ours / theirs, 1.0,
                     note=noise(box, f"tree_walk/{keys}/jrb/{size}", f"tree_walk/{keys}/map/{size}"))
             attempt(f"ring walk vs std::map iteration, {keys} keys", f"{size:,}", walk)
+    for keys in ("int", "text"):
+        for size in sizes:
+            def release(keys=keys, size=size):
+                ours = time(f"tree_release/{keys}/jrb/{size}", box)
+                theirs = time(f"tree_release/{keys}/multimap/{size}", box)
+                rows.append((f"tree release vs multimap clear, {keys} keys (no target)", f"{size:,}",
+                             f"{ours / theirs:.2f}x", "", "",
+                             noise(box, f"tree_release/{keys}/jrb/{size}",
+                                   f"tree_release/{keys}/multimap/{size}")))
+            attempt(f"tree release vs multimap clear, {keys} keys (no target)", f"{size:,}", release)
     for size in sizes:
         def fifo(size=size):
             ours = time(f"list_fifo/dllist/{size}", box)

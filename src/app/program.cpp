@@ -6,11 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "app/command_line.hpp"
 #include "app/console_input.hpp"
 #include "app/network_builder.hpp"
+#include "app/one_shot.hpp"
 #include "app/route_files.hpp"
 #include "app/route_query.hpp"
 #include "app/text_output.hpp"
@@ -28,53 +29,37 @@ struct Run {
     std::string stationList;  // formatted at the first route query; the graph never changes
 };
 
-// ---- The command line ----------------------------------------------------------------------
-const char kUsage[] = "usage: busroute OUTBOUND_FILE RETURN_FILE\n";
+// ---- Start-up ------------------------------------------------------------------------------
+// Where the failures of start-up are told. The menu's messages belong to its dialogue on
+// standard output; a one-shot run keeps standard output for its answer, so that a script
+// reading it never reads a message, and tells them all on standard error.
+struct Reporting {
+    bool dialogue;  // the menu's run
+};
 
-const char kHelp[] =
-    "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --help | --version\n"
-    "\n"
-    "Answers route questions about a city's bus network. OUTBOUND_FILE lists every bus and\n"
-    "its routes, RETURN_FILE the same routes in the return direction; busroute(1) describes\n"
-    "their format. A numbered menu on standard input then lists every bus with its routes, or\n"
-    "finds the route with the fewest stops between two stations.\n"
-    "\n"
-    "  -h, --help   print this help and exit\n"
-    "  --version    print the name and version and exit\n";
-
-enum class Request { Run, Help, Version };
-
-// Only a lone argument can ask for help or the version; any other argument is a path.
-Request requestOf(int argc, char** argv) {
-    if (argc != 2) return Request::Run;
-    std::string_view argument = argv[1];
-    if (argument == "--help" || argument == "-h") return Request::Help;
-    if (argument == "--version") return Request::Version;
-    return Request::Run;
+void reportMessage(Reporting how, const char* message) {
+    std::fputs(message, how.dialogue ? stdout : stderr);
 }
 
-// ---- Start-up ------------------------------------------------------------------------------
-// The dialogue's message on standard output, then the path and the system's reason on
-// standard error.
-void reportUnreadable(const char* path, int error) {
-    std::fputs("Cant read the file\n", stdout);
+// The dialogue's message, then the path and the system's reason on standard error.
+void reportUnreadable(Reporting how, const char* path, int error) {
+    if (how.dialogue) std::fputs("Cant read the file\n", stdout);
     writeTexts(stderr, {"busroute: ", path, ": ", std::strerror(error), "\n"});
 }
 
 // Opens a route file for reading. A directory is refused here, before anything else is
 // opened: reading would only fail later, after the next file was opened (which, for a FIFO,
 // waits for a writer that may never come).
-std::FILE* openRouteFile(const char* path) {
+std::FILE* openRouteFile(Reporting how, const char* path) {
     std::FILE* file = std::fopen(path, "r");
     if (file == nullptr) {
-        reportUnreadable(path, errno);
+        reportUnreadable(how, path, errno);
         return nullptr;
     }
     struct stat status;
     if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
         std::fclose(file);
-        reportUnreadable(path, EISDIR);
+        reportUnreadable(how, path, EISDIR);
         return nullptr;
     }
     return file;
@@ -83,19 +68,19 @@ std::FILE* openRouteFile(const char* path) {
 // Opens and reads both route files into the route tables, the outbound file first, and the
 // return file only once the outbound file has opened. Prints the failure message and gives
 // false when the run cannot go on.
-bool loadRouteFiles(int argc, char** argv) {
-    if (argc < 3) {
+bool loadRouteFiles(Reporting how, const char* outboundPath, const char* returnPath) {
+    if (outboundPath == nullptr || returnPath == nullptr) {
         std::fputs("Cant read the file\n", stdout);
-        std::fputs(kUsage, stderr);
+        std::fputs("usage: busroute OUTBOUND_FILE RETURN_FILE\n", stderr);
         std::fputs(
             "busroute: OUTBOUND_FILE lists every bus and its routes, RETURN_FILE the same "
             "routes in the return direction; busroute(1) describes their format\n",
             stderr);
         return false;
     }
-    std::FILE* outbound = openRouteFile(argv[1]);
+    std::FILE* outbound = openRouteFile(how, outboundPath);
     if (outbound == nullptr) return false;
-    std::FILE* returnFile = openRouteFile(argv[2]);
+    std::FILE* returnFile = openRouteFile(how, returnPath);
     if (returnFile == nullptr) {
         std::fclose(outbound);
         return false;
@@ -104,7 +89,7 @@ bool loadRouteFiles(int argc, char** argv) {
     ReadResult result = readFile(outbound, returnFile);
     // A read error leaves errno as the failed read set it and the error flag on its stream.
     int error = errno != 0 ? errno : EIO;
-    const char* failed = std::ferror(outbound) ? argv[1] : argv[2];
+    const char* failed = std::ferror(outbound) ? outboundPath : returnPath;
     std::fclose(outbound);
     std::fclose(returnFile);
 
@@ -112,13 +97,16 @@ bool loadRouteFiles(int argc, char** argv) {
         case ReadResult::Ok:
             return true;
         case ReadResult::Unreadable:
-            reportUnreadable(failed, error);
+            reportUnreadable(how, failed, error);
             return false;
-        case ReadResult::TooManyBuses:
-            std::printf("Too many buses in the route file (at most %d)\n", kMaxBuses);
+        case ReadResult::TooManyBuses: {
+            std::string message =
+                "Too many buses in the route file (at most " + std::to_string(kMaxBuses) + ")\n";
+            reportMessage(how, message.c_str());
             return false;
+        }
         case ReadResult::TooFewReturnLines:
-            std::puts("The return file has fewer route lines than the outbound file");
+            reportMessage(how, "The return file has fewer route lines than the outbound file\n");
             return false;
     }
     return false;
@@ -174,16 +162,24 @@ int runBusroute(int argc, char** argv, std::FILE* input) {
     Run run{input, createModel(), {}, 0, {}};
 
     int status = 1;
-    Request request = requestOf(argc, argv);
-    if (request == Request::Help) {
-        std::fputs(kHelp, stdout);
+    CommandLine line = parseCommandLine(argc, argv);
+    if (line.mode == Mode::Help) {
+        std::fputs(kBusrouteHelp, stdout);
         status = 0;
-    } else if (request == Request::Version) {
+    } else if (line.mode == Mode::Version) {
         std::fputs("busroute " BUSROUTE_VERSION "\n", stdout);
         status = 0;
-    } else if (loadRouteFiles(argc, argv)) {
+    } else if (line.mode == Mode::Usage) {
+        writeTexts(stderr, {"busroute: ", line.reason, "\n", kBusrouteUsage});
+        status = 2;
+    } else if (loadRouteFiles(Reporting{line.mode == Mode::Menu}, line.outbound, line.back)) {
         buildModel(run.model);
-        status = runMenu(run);
+        if (line.mode == Mode::Menu)
+            status = runMenu(run);
+        else if (line.mode == Mode::Route)
+            status = answerRoute(run.model, line);
+        else
+            status = answerStations(run.model, line);
     }
 
     // The graph's station names are pieces of the route lines, so the model goes first.

@@ -4,14 +4,17 @@
 // (return), then runs the menu on the input stream and standard output until the user leaves
 // or the input ends, and returns the exit status: 0 after "Bye!", 1 after a failure message.
 // A lone argument "--help" or "-h" prints the usage and "--version" the version instead, with
-// status 0. The outbound file is opened, and refused if it is a directory, before the return
-// file is opened. Standard output carries the dialogue only; what a failure means for people
-// (the usage, the path of a file that cannot be read and the system's reason, output that
-// cannot be written) goes to standard error. The menu stops, with status 1, as soon as standard
-// output can no longer be written.
-// Every stop returns here; nothing ends the process except running out of memory. Each run
-// starts from empty route tables and releases everything it allocated before it returns, so
-// runBusroute may be called any number of times in one process.
+// status 0. Options before the paths (command_line.hpp) ask one question instead of the menu:
+// the answer is printed (one_shot.hpp) and the run ends, reading nothing from the input; every
+// failure of such a run is told on standard error alone, and a wrong command line is answered
+// with its reason and the usage, status 2, before any file is opened. The outbound file is opened,
+// and refused if it is a directory, before the return file is opened. Standard output carries the
+// dialogue only; what a failure means for people (the usage, the path of a file that cannot be read
+// and the system's reason, output that cannot be written) goes to standard error. The menu stops,
+// with status 1, as soon as standard output can no longer be written. Every stop returns here;
+// nothing ends the process except running out of memory. Each run starts from empty route tables
+// and releases everything it allocated before it returns, so runBusroute may be called any number
+// of times in one process.
 #pragma once
 
 #include <cstdio>

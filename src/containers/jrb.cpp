@@ -1,10 +1,14 @@
 // jrb: the leaf-oriented red-black tree, its ring of entries, search, insertion and deletion.
 #include "containers/jrb.hpp"
 
+#include <array>
+#include <bit>
+#include <cassert>
 #include <compare>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "containers/memory.hpp"
 
@@ -498,6 +502,67 @@ void restore_black_counts(Jrb* x) {
     set_red(w);
 }
 
+// ---- Building from sorted entries -------------------------------------------------------
+
+[[maybe_unused]] bool keys_ascending(const int* keys, std::size_t count) {
+    for (std::size_t i = 1; i < count; ++i) {
+        if (keys[i] < keys[i - 1]) return false;
+    }
+    return true;
+}
+
+// Hangs child under parent, as its left child (next) when as_left is 1, else as its right.
+void hang(Jrb* child, Jrb* parent, unsigned char as_left) {
+    child->parent = parent;
+    child->left = as_left;
+    if (as_left) {
+        parent->next = child;
+    } else {
+        parent->prev = child;
+    }
+}
+
+// Makes the nodes of a tree from sorted entries in ring order, each one just after the node
+// before it on the ring, gaps included, so that a walk in key order and the release step through
+// memory in the order it was handed out. Each field is written once, when its value is known:
+// the links to the next entry, to the parent and to the children as the build gets there, and
+// every one of them before the build returns.
+struct SortedBuild {
+    const int* keys;
+    const Jval* vals;
+    std::size_t taken;  // entries made so far
+    Jrb* last;          // the last entry made: the head at first
+    Jrb* waiting;       // the gap made last, whose right bound is the next entry
+
+    static Jrb* node(unsigned char internal, unsigned char red) {
+        Jrb* n = static_cast<Jrb*>(mem_alloc(sizeof(Jrb)));
+        n->red = red;
+        n->internal = internal;
+        n->left = 0;
+        n->marks = 0;
+        return n;
+    }
+
+    Jrb* entry() {
+        Jrb* e = node(0, 0);
+        e->key = new_jval_i(keys[taken]);
+        e->val = vals[taken];
+        ++taken;
+        e->prev = last;
+        last->next = e;
+        last = e;
+        set_right_bound(waiting, e);
+        return e;
+    }
+
+    // The gap after the last entry made; its children are hung later.
+    Jrb* gap(unsigned char red) {
+        waiting = node(1, red);
+        set_left_bound(waiting, last);
+        return waiting;
+    }
+};
+
 }  // namespace
 
 // ---- Creation ------------------------------------------------------------------------------
@@ -588,6 +653,72 @@ Jrb* jrb_insert_gen(Jrb* tree, Jval key, Jval val, JrbCompare compare) {
     return jrb_insert_b(before, key, val);
 }
 
+// ---- Building from sorted entries -----------------------------------------------------------
+
+/*
+ * With k = floor(log2 count), the tree is a perfect tree of black gaps over 2^k slots, all at
+ * depth k. Each of the first count - 2^k slots holds a red gap over two entries, each of the
+ * others one entry:
+ *
+ *                  B                 count 6: k = 2, two slots of two entries
+ *              /       \
+ *             B         B
+ *            / \       / \
+ *           r   r     4   5
+ *          / \ / \
+ *         0  1 2  3
+ *
+ * Every path from the root meets k black gaps and one entry, no red gap has a red child, and the
+ * height is k or k + 1, ceil(log2 count). The slots are made from left to right. open[h] holds
+ * the black gap at height h whose left subtree is complete and whose right subtree is being
+ * made: slot s completes one such gap for each trailing 1 bit of s, as a binary counter carries,
+ * and the gap after slot s is the one at the height just above them.
+ */
+void jrb_build_sorted_int(Jrb* tree, const int* keys, const Jval* vals, std::size_t count) {
+    if (!is_head(tree)) fail_at("jrb_build_sorted_int called on non-head ", tree);
+    if (tree->parent != tree) fail_at("jrb_build_sorted_int called on a non-empty tree ", tree);
+    if (count == 0) return;
+    assert(keys_ascending(keys, count) && "the keys of a sorted build come in order");
+
+    const std::size_t k = std::bit_width(count) - 1;
+    const std::size_t slots = std::size_t{1} << k;
+    const std::size_t pairs = count - slots;
+    std::array<Jrb*, std::numeric_limits<std::size_t>::digits> open{};
+    Jrb before_first;  // stands for the gap before the first entry, which there is not
+    SortedBuild build{keys, vals, 0, tree, &before_first};
+
+    Jrb* root = nullptr;
+    for (std::size_t slot = 0;; ++slot) {
+        Jrb* done = nullptr;  // the subtree completed last
+        if (slot < pairs) {
+            Jrb* l = build.entry();
+            done = build.gap(1);
+            hang(l, done, 1);
+            hang(build.entry(), done, 0);
+        } else {
+            done = build.entry();
+        }
+        std::size_t height = 1;
+        for (std::size_t carry = slot; (carry & 1) != 0; carry >>= 1, ++height) {
+            hang(done, open[height], 0);
+            done = open[height];
+        }
+        if (slot + 1 == slots) {
+            root = done;
+            break;
+        }
+        open[height] = build.gap(0);
+        hang(done, open[height], 1);
+    }
+
+    build.last->next = tree;
+    tree->prev = build.last;
+    tree->parent = root;
+    root->parent = tree;
+    root->left = 0;
+    set_root(root);
+}
+
 // ---- Removal and release -------------------------------------------------------------------
 
 // The deleted entry N takes the internal node P of its gap with it, and N's sibling S takes P's
@@ -599,7 +730,7 @@ void jrb_delete_node(Jrb* entry) {
 
     // With the first (last) entry gone, no entry lies before (after) the entries under its
     // sibling, so lprev (rprev) of the sibling is the head: known without its climb, which
-    // would run the tree's whole height for every entry jrb_free_tree releases.
+    // would run the tree's whole height for every entry of a tree emptied from the front.
     const bool was_first = is_head(entry->prev);
     const bool was_last = is_head(entry->next);
     entry->next->prev = entry->prev;
@@ -694,11 +825,31 @@ void jrb_delete_node(Jrb* entry) {
     restore_black_counts(s);
 }
 
+// The entries are released in ring order, each followed by every gap whose subtree ends at it:
+// those are the entry's ancestors up to and including the first that is a left child (or the
+// root), since a right child's subtree ends where its parent's does. So children go before
+// parents, no node is read after its release, and each node is read once: the walk never
+// descends, as the ring leads to the next subtree's first entry. That keeps it in step with
+// the memory order of trees built in key order, by insertions at the end or by a sorted build.
+// The ring's next entry is read before the climb, so that its load overlaps the releases. The
+// node above the climb's last one is a gap whose right subtree starts at the next entry: it is
+// fetched into the cache now, since a later climb releases it.
 void jrb_free_tree(Jrb* tree) {
     if (!is_head(tree)) fail("ERROR: Rb_free_tree called on a non-head node\n");
-    // The first entry is read afresh each time: every deletion leaves a valid tree behind.
-    while (tree->next != tree)
-        jrb_delete_node(tree->next);
+    for (Jrb* e = tree->next; e != tree;) {
+        Jrb* following = e->next;
+        for (Jrb* n = e;;) {
+            bool last_of_climb = is_root(n) || n->left;
+            Jrb* up = n->parent;
+            std::free(n);
+            if (last_of_climb) {
+                __builtin_prefetch(up);
+                break;
+            }
+            n = up;
+        }
+        e = following;
+    }
     std::free(tree);
 }
 

@@ -21,6 +21,8 @@
 // the program with exit status 1. Out of memory ends the program too (see memory.hpp).
 #pragma once
 
+#include <cstddef>
+
 #include "containers/jval.hpp"
 
 struct Jrb {
@@ -68,11 +70,22 @@ Jrb* jrb_insert_int(Jrb* tree, int key, Jval val);
 Jrb* jrb_insert_dbl(Jrb* tree, double key, Jval val);
 Jrb* jrb_insert_gen(Jrb* tree, Jval key, Jval val, JrbCompare compare);
 
+// ---- Building from sorted entries -----------------------------------------------------------
+// Fills an empty tree with count entries at once: keys[i] (stored as i, like jrb_insert_int)
+// with vals[i], for i from 0, the keys in non-decreasing order. The tree keeps every invariant
+// that insertions keep, equal keys keep their array order on the ring, and later insertions,
+// searches and deletions work on it as on any tree. Linear: no key
+// comparison, no rotation, one allocation per node. The order of the keys is asserted in builds
+// with assertions only; a tree that is not a head, or not empty, ends the program with a message
+// on standard error and exit status 1.
+void jrb_build_sorted_int(Jrb* tree, const int* keys, const Jval* vals, std::size_t count);
+
 // ---- Removal and release -------------------------------------------------------------------
 // Removes the entry from its tree and releases it (and the internal node of its gap). No search,
 // at most three rotations. The entry's key and value are not released.
 void jrb_delete_node(Jrb* entry);
-// Deletes every entry, first to last, then releases the head. Keys and values are not released.
+// Releases every entry and internal node, then the head, in one walk without rebalancing:
+// linear, one release per node. Keys and values are not released.
 void jrb_free_tree(Jrb* tree);
 
 // ---- Inspection ----------------------------------------------------------------------------

@@ -76,15 +76,34 @@ std::size_t gatherById(const HopSlots& view, const SlotBits& discovered, Found* 
     return count;
 }
 
-// Enters every station into the caller's two empty trees. The entries come in ascending id, so
-// every insertion goes past the last entry.
+// Fills one of the caller's trees with the ids, in ascending order, and their values. An empty
+// tree, as the route query hands it over, is built at once; one that holds entries already takes
+// them one insertion at a time.
+void fillTree(Jrb* tree, const int* ids, const Jval* vals, std::size_t count) {
+    if (tree->next == tree) {
+        jrb_build_sorted_int(tree, ids, vals, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        jrb_insert_int(tree, ids[i], vals[i]);
+}
+
+// Enters every station, in ascending id, into the caller's two trees: its distance and its
+// predecessor. Each tree is made whole before the other, so that its nodes lie together.
 void fillCallerTrees(std::span<const Found> byId, Jrb* distance, Jrb* predecessor) {
     assert(std::is_sorted(byId.begin(), byId.end(), idBefore) &&
            "the entries come in ascending id");
-    for (const Found& f : byId) {
-        jrb_insert_int(distance, f.id, new_jval_i(f.distance));
-        jrb_insert_int(predecessor, f.id, new_jval_i(f.predecessor));
+    const std::size_t count = byId.size();
+    auto ids = std::make_unique_for_overwrite<int[]>(count);
+    auto vals = std::make_unique_for_overwrite<Jval[]>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ids[i] = byId[i].id;
+        vals[i] = new_jval_i(byId[i].distance);
     }
+    fillTree(distance, ids.get(), vals.get(), count);
+    for (std::size_t i = 0; i < count; ++i)
+        vals[i] = new_jval_i(byId[i].predecessor);
+    fillTree(predecessor, ids.get(), vals.get(), count);
 }
 
 }  // namespace

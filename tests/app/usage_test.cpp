@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.hpp"
 #include "program_texts.hpp"
 #include "route_fixtures.hpp"
 #include "run_program.hpp"
@@ -19,17 +20,8 @@ namespace {
 // Long enough for any of these runs on a loaded machine, short enough to catch a hang early.
 constexpr int kHangSeconds = 10;
 
-const std::string kHelp =
-    "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --help | --version\n"
-    "\n"
-    "Answers route questions about a city's bus network. OUTBOUND_FILE lists every bus and\n"
-    "its routes, RETURN_FILE the same routes in the return direction; busroute(1) describes\n"
-    "their format. A numbered menu on standard input then lists every bus with its routes, or\n"
-    "finds the route with the fewest stops between two stations.\n"
-    "\n"
-    "  -h, --help   print this help and exit\n"
-    "  --version    print the name and version and exit\n";
+// The help is the program's own text, printed whole.
+const std::string kHelp = kBusrouteHelp;
 
 // A scratch folder shared by the rows: a FIFO that nobody ever opens for writing, and a
 // directory. "{tmp}" in a row's arguments and standard error stands for its path.

@@ -101,6 +101,25 @@ TEST(JrbFault, DeleteRefusesInternalNodesAndHeads) {
     jrb_free_tree(tree);
 }
 
+// A sorted build fills empty trees only: an entry given as the tree, or a tree holding one
+// already, is refused before anything is made; keys out of order fail the assertion.
+TEST(JrbFault, SortedBuildRefusesANonHeadAndAFilledTree) {
+    const int keys[] = {1, 2};
+    const Jval vals[] = {JNULL, JNULL};
+    Jrb* tree = int_tree({1});
+    EXPECT_EXIT(jrb_build_sorted_int(tree->next, keys, vals, 2), kExitOne,
+                naming("jrb_build_sorted_int called on non-head ", tree->next));
+    EXPECT_EXIT(jrb_build_sorted_int(tree, keys, vals, 2), kExitOne,
+                naming("jrb_build_sorted_int called on a non-empty tree ", tree));
+#ifndef NDEBUG
+    const int unsorted[] = {2, 1};
+    Jrb* empty = make_jrb();
+    EXPECT_DEATH(jrb_build_sorted_int(empty, unsorted, vals, 2), "come in order");
+    jrb_free_tree(empty);
+#endif
+    jrb_free_tree(tree);
+}
+
 TEST(JrbFault, FreeTreeRefusesANonHead) {
     Jrb* tree = int_tree({1});
     EXPECT_EXIT(jrb_free_tree(tree->next), kExitOne,

@@ -1,7 +1,9 @@
-// Seeded random insertions and deletions of int, text and double keys, equal keys included,
-// checked against std::multiset and by the invariant checker after every operation.
+// Seeded random insertions and deletions of int, text and double keys, equal keys included, on
+// empty trees and on sorted builds, checked against std::multiset and by the invariant checker
+// after every operation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -99,6 +101,19 @@ public:
         by_id_[id] = key;
     }
 
+    // Fills the empty tree from the ascending int keys at once, each valued by a new id.
+    void build_sorted(const std::vector<int>& keys) {
+        std::vector<Jval> vals;
+        vals.reserve(keys.size());
+        for (int k : keys) {
+            int id = next_id_++;
+            vals.push_back(new_jval_i(id));
+            keys_.insert(new_jval_i(k));
+            by_id_[id] = new_jval_i(k);
+        }
+        jrb_build_sorted_int(tree_, keys.data(), vals.data(), keys.size());
+    }
+
     void erase_at(std::size_t position) {
         Jrb* e = tree_->next;
         for (; position > 0; --position)
@@ -192,6 +207,37 @@ INSTANTIATE_TEST_SUITE_P(AllKeyKinds, JrbRandom, testing::ValuesIn(kKinds),
                          [](const testing::TestParamInfo<KeyKind>& info) {
                              return std::string(info.param.name);
                          });
+
+// A sorted build is an ordinary tree to every later operation: insertions and deletions
+// anywhere, with equal keys, down to the empty tree, checked after each one.
+TEST(JrbRandomAfterSortedBuild, MatchesMultisetAfterEveryOperation) {
+    const KeyKind& ints = kKinds[0];
+    for (int count : {1, 2, 3, 7, 8, 9, 100, 1000}) {
+        SCOPED_TRACE(std::to_string(count) + " keys built");
+        std::mt19937 rng(static_cast<std::uint32_t>(count));
+        std::vector<int> keys;
+        keys.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            keys.push_back(jval_i(ints.random_key(rng)));
+        std::sort(keys.begin(), keys.end());
+        RandomTree tree(ints);
+        tree.build_sorted(keys);
+        ASSERT_NO_FATAL_FAILURE(tree.verify());
+        for (int op = 0; op < 600; ++op) {
+            if (tree.size() > 0 && rng() % 2 == 0) {
+                tree.erase_at(rng() % tree.size());
+            } else {
+                tree.insert(ints.random_key(rng));
+            }
+            ASSERT_NO_FATAL_FAILURE(tree.verify());
+            ASSERT_NO_FATAL_FAILURE(tree.verify_search(ints.random_key(rng)));
+        }
+        while (tree.size() > 0) {
+            tree.erase_at(rng() % tree.size());
+            ASSERT_NO_FATAL_FAILURE(tree.verify());
+        }
+    }
+}
 
 // The checker must see each kind of damage; the same tree passes again once it is undone.
 TEST(JrbCheck, CatchesABrokenTree) {

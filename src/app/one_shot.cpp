@@ -1,0 +1,246 @@
+// one_shot: the route and station answers of a one-shot run, in text and JSON.
+#include "app/one_shot.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
+
+#include "app/itinerary.hpp"
+#include "app/route_query.hpp"
+#include "app/station_search.hpp"
+#include "app/text_output.hpp"
+#include "network/path_search.hpp"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string idText(int id) {
+    char digits[16];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+}
+
+const char* stationName(const Model& model, int id) {
+    const char* name = getVertex(model.graph, id);
+    return name != nullptr ? name : "";
+}
+
+// A bus's name as the bus table holds it for the bus's own code.
+const char* busName(const Model& model, int bus) {
+    char code[2] = {static_cast<char>(0x31 + bus), '\0'};
+    Jrb* entry = jrb_find_str(model.busTable, code);
+    return entry != nullptr ? jval_s(entry->val) : "";
+}
+
+// The names of a ride's buses in bus order, a name that two buses share once: a feed may give
+// two buses one name, and naming it twice tells the rider nothing.
+std::vector<const char*> rideNames(const Model& model, const Ride& ride) {
+    std::vector<const char*> names;
+    for (int bus : ride.buses) {
+        const char* name = busName(model, bus);
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const char* seen) { return std::string_view(seen) == name; }))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// ---- Finding the two stations --------------------------------------------------------------
+void listStation(const Model& model, int id, std::string& out) {
+    out.append("  ").append(idText(id)).append(" - ").append(stationName(model, id)).append("\n");
+}
+
+// Finds one typed station, or explains on standard error why there is none.
+bool resolve(const Model& model, StationIndex& index, const std::string& typed, int& id) {
+    StationMatch match = findStation(model.graph, index, typed);
+    std::string why = "busroute: ";
+    switch (match.kind) {
+        case MatchKind::Station:
+            id = match.id;
+            return true;
+        case MatchKind::NoSuchId:
+            why.append("no station has the id ").append(typed).append("\n");
+            break;
+        case MatchKind::NoMatch:
+            why.append("no station is named \"").append(typed).append("\"");
+            if (!match.candidates.empty()) why.append("; the nearest names:");
+            why.append("\n");
+            for (int candidate : match.candidates)
+                listStation(model, candidate, why);
+            break;
+        case MatchKind::Ambiguous:
+            why.append("\"").append(typed).append("\" names several stations:\n");
+            for (int candidate : match.candidates)
+                listStation(model, candidate, why);
+            if (match.more > 0) why.append("  and ").append(idText(match.more)).append(" more\n");
+            break;
+    }
+    writeTexts(stderr, {why});
+    return false;
+}
+
+// ---- JSON ----------------------------------------------------------------------------------
+Json stationJson(const Model& model, int id) {
+    ValidText name = validUtf8(stationName(model, id));
+    Json station = {{"id", id}, {"name", name.text}};
+    if (name.replaced) station["name_replaced"] = true;
+    return station;
+}
+
+// The names into holder["buses"], and "buses_replaced" beside them where needed.
+void busesJson(const std::vector<const char*>& busNames, Json& holder) {
+    Json names = Json::array();
+    bool replaced = false;
+    for (const char* bus : busNames) {
+        ValidText name = validUtf8(bus);
+        replaced = replaced || name.replaced;
+        names.push_back(name.text);
+    }
+    holder["buses"] = std::move(names);
+    if (replaced) holder["buses_replaced"] = true;
+}
+
+bool writeJson(const Json& document) {
+    // The names are valid UTF-8 already; replace is the non-throwing path should one not be.
+    std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace);
+    return writeTexts(stdout, {text, "\n"});
+}
+
+// ---- The route -----------------------------------------------------------------------------
+struct Route {
+    std::vector<int> stations;            // source first
+    std::vector<std::vector<int>> buses;  // the buses of every hop, in route order
+    std::vector<Ride> rides;
+};
+
+Route routeOf(const Model& model, const std::vector<int>& path) {
+    Route route;
+    route.stations.assign(path.rbegin(), path.rend());
+    for (std::size_t i = 0; i + 1 < route.stations.size(); ++i) {
+        const char* label = getEdgeValue(model.graph, route.stations[i], route.stations[i + 1]);
+        route.buses.push_back(label != nullptr ? busesOfLabel(label) : std::vector<int>{});
+    }
+    route.rides = coverRides(route.buses);
+    return route;
+}
+
+void printItinerary(const Model& model, const Route& route) {
+    std::string text;
+    for (const Ride& ride : route.rides) {
+        if (&ride != &route.rides.front()) text.append("change to ");
+        std::vector<const char*> names = rideNames(model, ride);
+        for (std::size_t b = 0; b < names.size(); ++b) {
+            if (b > 0) text.append(" / ");
+            text.append(names[b]);
+        }
+        int stops = ride.endHop - ride.firstHop;
+        text.append(": ")
+            .append(stationName(model, route.stations[static_cast<std::size_t>(ride.firstHop)]))
+            .append(" -> ")
+            .append(stationName(model, route.stations[static_cast<std::size_t>(ride.endHop)]))
+            .append(" (")
+            .append(idText(stops))
+            .append(stops == 1 ? " stop)\n" : " stops)\n");
+    }
+    writeTexts(stdout, {text});
+}
+
+Json routeJson(const Model& model, int from, int to, bool connected, const Route& route) {
+    Json document = {{"from", stationJson(model, from)},
+                     {"to", stationJson(model, to)},
+                     {"connected", connected},
+                     {"stations", Json::array()},
+                     {"hops", Json::array()},
+                     {"rides", Json::array()}};
+    for (int id : route.stations)
+        document["stations"].push_back(stationJson(model, id));
+    for (std::size_t i = 0; i < route.buses.size(); ++i) {
+        Json hop = {{"from", route.stations[i]}, {"to", route.stations[i + 1]}};
+        std::vector<const char*> names;
+        for (int bus : route.buses[i])
+            names.push_back(busName(model, bus));
+        busesJson(names, hop);
+        document["hops"].push_back(std::move(hop));
+    }
+    for (const Ride& ride : route.rides) {
+        Json entry = Json::object();
+        busesJson(rideNames(model, ride), entry);
+        entry["from"] = route.stations[static_cast<std::size_t>(ride.firstHop)];
+        entry["to"] = route.stations[static_cast<std::size_t>(ride.endHop)];
+        entry["stops"] = ride.endHop - ride.firstHop;
+        document["rides"].push_back(std::move(entry));
+    }
+    return document;
+}
+
+}  // namespace
+
+int answerRoute(const Model& model, const CommandLine& line) {
+    StationIndex index = emptyStationIndex();
+    int from = 0, to = 0;
+    if (!resolve(model, index, line.from, from) || !resolve(model, index, line.to, to)) return 2;
+
+    if (from == to) {
+        // One station is its own route, with nothing to ride.
+        if (line.json) {
+            Route alone;
+            alone.stations.push_back(from);
+            writeJson(routeJson(model, from, to, true, alone));
+        } else {
+            std::fputs("Your current location and destination are identical\n", stdout);
+        }
+        return 0;
+    }
+
+    std::vector<int> path;
+    fewestStopsRoute(model.graph, from, to, path);
+    Route route = routeOf(model, path);
+    bool connected = !path.empty();
+    if (line.json) {
+        writeJson(routeJson(model, from, to, connected, route));
+        return connected ? 0 : 1;
+    }
+    if (!connected) {
+        std::fputs("Given source and destination are not connected\n", stdout);
+        return 1;
+    }
+    std::string ids;
+    for (int id : route.stations)
+        ids.append(idText(id)).push_back(' ');
+    ids.push_back('\n');
+    writeTexts(stdout, {ids});
+    int count = static_cast<int>(path.size());
+    if (!printPath(model.graph, model.busTable, count, path)) return 1;
+    printItinerary(model, route);
+    return 0;
+}
+
+int answerStations(const Model& model, const CommandLine& line) {
+    std::vector<int> ids;
+    if (line.hasText) {
+        StationIndex index = emptyStationIndex();
+        ids = stationsHolding(model.graph, index, line.text);
+    } else {
+        for (Jrb* e = model.graph.vertices->next; e != model.graph.vertices; e = e->next)
+            ids.push_back(jval_i(e->key));
+    }
+    if (line.json) {
+        Json document = {{"stations", Json::array()}};
+        for (int id : ids)
+            document["stations"].push_back(stationJson(model, id));
+        writeJson(document);
+    } else {
+        std::string list;
+        for (int id : ids)
+            list.append(idText(id)).append(" - ").append(stationName(model, id)).push_back('\n');
+        writeTexts(stdout, {list});
+    }
+    if (!ids.empty()) return 0;
+    if (line.hasText)
+        writeTexts(stderr, {"busroute: no station's name holds \"", line.text, "\"\n"});
+    else
+        std::fputs("busroute: the route files hold no station\n", stderr);
+    return 1;
+}
