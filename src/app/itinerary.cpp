@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "route_format/route_format.hpp"
+
 std::vector<Ride> coverRides(const std::vector<std::vector<int>>& hopBuses) {
     std::vector<Ride> rides;
     int hops = static_cast<int>(hopBuses.size());
@@ -29,7 +31,7 @@ std::vector<Ride> coverRides(const std::vector<std::vector<int>>& hopBuses) {
 std::vector<int> busesOfLabel(const char* label) {
     std::vector<int> buses;
     for (const char* c = label; *c != '\0'; ++c)
-        if (*c != '-') buses.push_back(static_cast<unsigned char>(*c) - 0x31);
+        if (*c != '-') buses.push_back(busIndexOf(*c));
     std::sort(buses.begin(), buses.end());
     buses.erase(std::unique(buses.begin(), buses.end()), buses.end());
     return buses;

@@ -19,5 +19,5 @@ struct Ride {
 
 std::vector<Ride> coverRides(const std::vector<std::vector<int>>& hopBuses);
 
-// The bus indices, ascending, of a hop label: codes (0x31 plus the index) joined by "-".
+// The bus indices, ascending, of a hop label: codes (busCode of each index) joined by "-".
 std::vector<int> busesOfLabel(const char* label);

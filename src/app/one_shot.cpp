@@ -12,6 +12,7 @@
 #include "app/station_search.hpp"
 #include "app/text_output.hpp"
 #include "network/path_search.hpp"
+#include "route_format/route_format.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ const char* stationName(const Model& model, int id) {
 
 // A bus's name as the bus table holds it for the bus's own code.
 const char* busName(const Model& model, int bus) {
-    char code[2] = {static_cast<char>(0x31 + bus), '\0'};
+    char code[2] = {busCode(bus), '\0'};
     Jrb* entry = jrb_find_str(model.busTable, code);
     return entry != nullptr ? jval_s(entry->val) : "";
 }
