@@ -2,7 +2,7 @@
 #include <new>
 
 #include "app/program.hpp"
-#include "containers/memory.hpp"
+#include "memory/memory.hpp"
 
 int main(int argc, char** argv) {
     // Out of memory has no sensible recovery here. The program's own operator new ends the

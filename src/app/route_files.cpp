@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/text_output.hpp"
-#include "containers/memory.hpp"
+#include "memory/memory.hpp"
 
 std::vector<char*> buses;
 int sizeBuses = 0;

@@ -5,7 +5,7 @@
 
 #include "check/command_line.hpp"
 #include "check/route_check.hpp"
-#include "containers/memory.hpp"
+#include "memory/memory.hpp"
 
 namespace {
 

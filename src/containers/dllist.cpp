@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "containers/memory.hpp"
+#include "memory/memory.hpp"
 
 // ---- Creation and release ------------------------------------------------------------------
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "containers/memory.hpp"
+#include "memory/memory.hpp"
 
 // The structure, and what every operation below keeps true between two calls:
 //

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "gtfs/out_of_memory.hpp"
+#include "memory/memory.hpp"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool parse(csv_parser& parser, const char* text, std::size_t size, Reader& r, Cs
         }
         return true;
     }
-    if (csv_error(&parser) == CSV_ENOMEM) exitOutOfMemory();
+    if (csv_error(&parser) == CSV_ENOMEM) mem_out_of_memory();
     result = {CsvStatus::Malformed, currentRowLine(r)};
     return false;
 }
@@ -91,7 +91,7 @@ bool parse(csv_parser& parser, const char* text, std::size_t size, Reader& r, Cs
 
 CsvResult readCsv(ByteSource source, CsvRowFn onRow, void* context) {
     csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) exitOutOfMemory();
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) mem_out_of_memory();
     csv_set_space_func(&parser, noSpace);
     Reader r{onRow, context, {}, {}, {}};
     std::vector<char> block(kBlockSize);
@@ -106,7 +106,7 @@ CsvResult readCsv(ByteSource source, CsvRowFn onRow, void* context) {
         if (n == 0) {
             if (bomSeen < kBom.size() && !parse(parser, kBom.data(), bomSeen, r, result)) break;
             if (csv_fini(&parser, takeField, takeRowEnd, &r) != 0) {
-                if (csv_error(&parser) == CSV_ENOMEM) exitOutOfMemory();
+                if (csv_error(&parser) == CSV_ENOMEM) mem_out_of_memory();
                 result = {CsvStatus::Malformed, currentRowLine(r)};
             }
             break;

@@ -2,10 +2,12 @@
 #include <new>
 
 #include "gtfs/gtfs_program.hpp"
-#include "gtfs/out_of_memory.hpp"
+#include "memory/memory.hpp"
 
 int main(int argc, char** argv) {
-    // Out of memory has no sensible recovery here, so operator new never throws.
-    std::set_new_handler(exitOutOfMemory);
+    // Out of memory has no sensible recovery here, so operator new never throws; the message
+    // names the tool, since its standard error may be read beside others'.
+    mem_name_program("busroute-gtfs");
+    std::set_new_handler(mem_out_of_memory);
     return runGtfsImport(argc, argv);
 }

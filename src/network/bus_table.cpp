@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "containers/memory.hpp"
+#include "memory/memory.hpp"
 #include "route_format/route_format.hpp"
 
 // ---- Creation and filling ------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "containers/memory.hpp"
+#include "memory/memory.hpp"
 
 // Under AddressSanitizer an impossible request aborts inside the allocator instead of returning
 // null; let it return null so that the program's own handling is what runs. The name is the
@@ -54,6 +54,13 @@ TEST(Memory, OutOfMemoryEndsTheProgram) {
     const std::size_t impossible = SIZE_MAX - 4096;
     EXPECT_EXIT(mem_alloc(impossible), testing::ExitedWithCode(1), "Out of memory\n$");
     EXPECT_EXIT(mem_realloc(nullptr, impossible), testing::ExitedWithCode(1), "Out of memory\n$");
+    // A tool that names itself is named ahead of the message (the death test's child alone).
+    EXPECT_EXIT(
+        {
+            mem_name_program("busroute-gtfs");
+            mem_alloc(impossible);
+        },
+        testing::ExitedWithCode(1), "^busroute-gtfs: Out of memory\n$");
 }
 
 // The program's own operator new and delete, in every form; under a sanitizer the sanitizer's

@@ -1,5 +1,5 @@
 // memory: checked heap allocation; running out of memory ends the program.
-#include "containers/memory.hpp"
+#include "memory/memory.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +37,21 @@ bool injectedFailure() {
 }
 #endif
 
+// The program's name ahead of the message, when a tool gave one.
+const char* programName = nullptr;
+
 }  // namespace
 
+void mem_name_program(const char* name) {
+    programName = name;
+}
+
 void mem_out_of_memory() {
+    // Standard error is unbuffered, so the message needs no memory of its own.
+    if (programName != nullptr) {
+        std::fputs(programName, stderr);
+        std::fputs(": ", stderr);
+    }
     std::fputs("Out of memory\n", stderr);
 #ifdef BUSROUTE_LEAK_CHECK
     // Everything allocated so far must still be reachable from the run's live state when the

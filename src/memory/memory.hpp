@@ -1,10 +1,11 @@
-// memory: the one checked allocation path of the program.
+// memory: the one checked allocation path of the program and of its two companion tools.
 //
 // Contract: every allocation of the program ends here. mem_alloc, mem_realloc and mem_strdup
 // return memory the caller owns and releases with std::free. This module also defines every
 // form of operator new and delete (plain, array, sized, nothrow, over-aligned) on the same path
 // and std::free, so they replace those of any linked allocator or library. None of them returns
-// null: when the heap is exhausted they print "Out of memory" and a line end on standard error
+// null: when the heap is exhausted they print "Out of memory" (after the tool's name, where
+// mem_name_program gave one) and a line end on standard error
 // and end the program with exit status 1, so callers never test the result. Nothing here
 // throws. Under AddressSanitizer the sanitizer's operators stay instead (it checks that each block
 // is released by the form that matches its allocation); the program's entry still installs
@@ -27,5 +28,10 @@ void* mem_realloc(void* block, std::size_t size);
 // A heap copy of the NUL-terminated text. Cannot fail.
 char* mem_strdup(const char* text);
 
-// What every failed allocation does: "Out of memory" on standard error, exit status 1.
+// What every failed allocation does: "Out of memory" on standard error, exit status 1. A
+// library that reports its own allocation failures (libcsv, say) ends the run here too.
 [[noreturn]] void mem_out_of_memory();
+
+// Puts "NAME: " ahead of the message from now on (busroute-gtfs names itself; busroute and
+// busroute-check print the message alone). name must stay valid for the run.
+void mem_name_program(const char* name);
