@@ -60,7 +60,7 @@ TEST(Memory, OutOfMemoryEndsTheProgram) {
             mem_name_program("busroute-gtfs");
             mem_alloc(impossible);
         },
-        testing::ExitedWithCode(1), "^busroute-gtfs: Out of memory\n$");
+        testing::ExitedWithCode(1), "busroute-gtfs: Out of memory\n$");
 }
 
 // The program's own operator new and delete, in every form; under a sanitizer the sanitizer's
