@@ -91,19 +91,22 @@ CheckCommandLine parseCheckCommandLine(int argc, const char* const* argv) {
     CheckRequest& request = line.request;
     const char* files[2] = {nullptr, nullptr};
     int fileCount = 0;
+    const char* extraFile = nullptr;
     bool options = true;
     bool depthGiven = false;
+    // Help and the version are answered once the whole line is read, so that a wrong option
+    // beside them is still reported, wherever it stands.
+    bool help = false;
+    bool version = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         std::string error;
         if (options && std::strcmp(arg, "--") == 0) {
             options = false;
         } else if (options && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
-            line.action = CheckAction::Help;
-            return line;
+            help = true;
         } else if (options && std::strcmp(arg, "--version") == 0) {
-            line.action = CheckAction::Version;
-            return line;
+            version = true;
         } else if (options && std::strcmp(arg, "--werror") == 0) {
             request.werror = true;
         } else if (options && valueOption(argc, argv, i, request, depthGiven, error)) {
@@ -111,11 +114,16 @@ CheckCommandLine parseCheckCommandLine(int argc, const char* const* argv) {
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
             return wrong(std::string("unknown option ") + arg);
         } else if (fileCount == 2) {
-            return wrong(std::string("too many files: ") + arg);
+            if (extraFile == nullptr) extraFile = arg;
         } else {
             files[fileCount++] = arg;
         }
     }
+    if (help || version) {
+        line.action = help ? CheckAction::Help : CheckAction::Version;
+        return line;
+    }
+    if (extraFile != nullptr) return wrong(std::string("too many files: ") + extraFile);
     if (fileCount < 2) return wrong("two route files are needed");
     const DrawingRequest& drawing = request.drawing;
     bool shaped = !drawing.buses.empty() || drawing.around != nullptr ||
