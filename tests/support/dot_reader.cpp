@@ -197,17 +197,22 @@ struct Reader {
         return true;
     }
 
-    bool subgraph() {
-        if (keyword(token, "subgraph")) {
-            next();
-            if (atId() && !id()) return false;
-        }
+    // A statement list between braces, as the graph and every subgraph hold one.
+    bool braced() {
         if (!isPunct('{')) return fail("'{' is expected");
         next();
         if (!stmtList()) return false;
         if (!isPunct('}')) return fail("'}' is expected");
         next();
         return true;
+    }
+
+    bool subgraph() {
+        if (keyword(token, "subgraph")) {
+            next();
+            if (atId() && !id()) return false;
+        }
+        return braced();
     }
 
     bool endpoint(bool& isNode) {
@@ -260,11 +265,7 @@ struct Reader {
         }
         next();
         if (atId() && !id()) return false;
-        if (!isPunct('{')) return fail("'{' is expected");
-        next();
-        if (!stmtList()) return false;
-        if (!isPunct('}')) return fail("'}' is expected");
-        next();
+        if (!braced()) return false;
         if (token.kind != Kind::End) return fail("nothing may follow the graph");
         return true;
     }
