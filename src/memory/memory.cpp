@@ -62,9 +62,14 @@ void mem_out_of_memory() {
     std::exit(1);
 }
 
-void* mem_alloc(std::size_t size) {
+#ifdef BUSROUTE_ALLOC_FAULTS
+extern const bool mem_counts_allocations = true;
+#else
+extern const bool mem_counts_allocations = false;
+#endif
+
+void* mem_alloc_counted(std::size_t size) {
     if (injectedFailure()) mem_out_of_memory();
-    // malloc(0) may legally return null; one byte keeps "never null" true for every size.
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) mem_out_of_memory();
     return block;

@@ -18,19 +18,33 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 
-// Allocates size bytes (at least one). Cannot fail.
-void* mem_alloc(std::size_t size);
+// What every failed allocation does: "Out of memory" on standard error, exit status 1. A
+// library that reports its own allocation failures (libcsv, say) ends the run here too.
+[[noreturn]] void mem_out_of_memory();
+
+// True only in the fault-injecting variant, whose every allocation takes mem_alloc_counted.
+extern const bool mem_counts_allocations;
+void* mem_alloc_counted(std::size_t size);
+
+// Allocates size bytes (at least one). Cannot fail. Inline, since the containers allocate
+// every node on their own: a call of its own would cost each node a tenth of its making.
+inline void* mem_alloc(std::size_t size) {
+    if (mem_counts_allocations) [[unlikely]]
+        return mem_alloc_counted(size);
+    // malloc(0) may legally return null; one byte keeps "never null" true for every size.
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) [[unlikely]]
+        mem_out_of_memory();
+    return block;
+}
 
 // Resizes a block from mem_alloc or mem_realloc (or null) to size bytes. Cannot fail.
 void* mem_realloc(void* block, std::size_t size);
 
 // A heap copy of the NUL-terminated text. Cannot fail.
 char* mem_strdup(const char* text);
-
-// What every failed allocation does: "Out of memory" on standard error, exit status 1. A
-// library that reports its own allocation failures (libcsv, say) ends the run here too.
-[[noreturn]] void mem_out_of_memory();
 
 // Puts "NAME: " ahead of the message from now on (busroute-gtfs names itself; busroute and
 // busroute-check print the message alone). name must stay valid for the run.

@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "containers/dllist.hpp"
@@ -38,42 +37,84 @@ bool idBefore(Found a, Found b) {
 }
 
 // The search waits on the nodes of the hop trees, which lie wherever the load put them. So while
-// one station is expanded, the head of the hop tree of the station a few turns ahead in the
-// queue is fetched into the cache, and the first entry of a nearer one, whose head an earlier
-// turn fetched. The queue's own nodes were made one after the other and are cheap to step over.
-// Inlined by force: as a function of its own it changes no memory, so GCC deems its calls free
-// of effects and drops them, prefetches and all.
-[[gnu::always_inline]] inline void prefetchAhead(const HopSlots& view, Dllist* queue,
-                                                 Dllist* front) {
+// one station is expanded, the head of the hop tree of the station eight turns ahead in the
+// queue is fetched into the cache, and the first entry of the one four turns ahead, whose head
+// an earlier turn fetched. The two scouts step along with the front, since the queue changes
+// only at its front and its back; only while the queue is too short for them are they sought
+// again from the front. Inlined by force: as a function of its own it changes no memory that
+// GCC can see used, so GCC deems its calls free of effects and drops them, prefetches and all.
+struct Scouts {
+    Dllist* near;  // four turns ahead of the front, or the queue itself
+    Dllist* far;   // eight turns ahead, or the queue itself when the queue is shorter
+};
+
+[[gnu::always_inline]] inline void prefetchAhead(const HopSlots& view, Dllist* queue, Dllist* front,
+                                                 Scouts& scouts) {
     constexpr int kEntryAhead = 4;
     constexpr int kHeadAhead = 8;
-    Dllist* scout = front;
-    for (int turn = 1; turn <= kHeadAhead; ++turn) {
-        scout = scout->next;
-        if (scout == queue) return;
-        if (turn == kEntryAhead) {
-            if (Jrb* hops = view.hopTrees[jval_i(scout->val)]) __builtin_prefetch(hops->next);
+    if (scouts.far != queue) {
+        // A turn ago both stood one place further from the front, which has moved on by one.
+        scouts.near = scouts.near->next;
+        scouts.far = scouts.far->next;
+    } else {
+        scouts.near = queue;
+        Dllist* scout = front;
+        for (int turn = 1; turn <= kHeadAhead && scout != queue; ++turn) {
+            scout = scout->next;
+            if (turn == kEntryAhead) scouts.near = scout;
         }
+        scouts.far = scout;
     }
-    if (Jrb* hops = view.hopTrees[jval_i(scout->val)]) __builtin_prefetch(hops);
+    if (scouts.near != queue) {
+        if (Jrb* hops = view.hopTrees[jval_i(scouts.near->val)]) __builtin_prefetch(hops->next);
+    }
+    if (scouts.far != queue) {
+        if (Jrb* hops = view.hopTrees[jval_i(scouts.far->val)]) __builtin_prefetch(hops);
+    }
 }
 
-// Moves the entries of every discovered station to the front of found, in ascending id, and
-// gives their number. A station's slot is never below its place in the list, so the entries move
-// down only. Slots ascend with ids in the dense part; the far slots come in the order the graph
-// met their ids, so when one was discovered the list is sorted.
-std::size_t gatherById(const HopSlots& view, const SlotBits& discovered, Found* found) {
-    std::size_t count = 0;
+// The discovered stations' entries, in ascending id, as the caller's trees receive them.
+struct ById {
+    std::size_t count;
+    std::unique_ptr<int[]> ids;
+    std::unique_ptr<Jval[]> distances;
+    std::unique_ptr<Jval[]> predecessors;
+
+    explicit ById(std::size_t capacity)
+        : count(0),
+          ids(std::make_unique_for_overwrite<int[]>(capacity)),
+          distances(std::make_unique_for_overwrite<Jval[]>(capacity)),
+          predecessors(std::make_unique_for_overwrite<Jval[]>(capacity)) {}
+
+    void add(Found f) {
+        ids[count] = f.id;
+        distances[count] = new_jval_i(f.distance);
+        predecessors[count] = new_jval_i(f.predecessor);
+        ++count;
+    }
+};
+
+// The entries of every discovered station, in ascending id. Slots ascend with ids in the dense
+// part, so reading the discovered set in slot order gives them sorted; the far slots come in
+// the order the graph met their ids, so when one was discovered the entries are sorted apart.
+void gatherById(const HopSlots& view, const SlotBits& discovered, const Found* found, ById& out) {
     bool far = false;
     for (std::size_t w = 0; w < discovered.words.size(); ++w) {
         for (std::uint64_t bits = discovered.words[w]; bits != 0; bits &= bits - 1) {
             std::size_t slot = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             far = far || slot >= static_cast<std::size_t>(view.denseEnd);
-            found[count++] = found[slot];
+            out.add(found[slot]);
         }
     }
-    if (far) std::sort(found, found + count, idBefore);
-    return count;
+    if (!far) return;
+    std::vector<Found> sorted;
+    sorted.reserve(out.count);
+    for (std::size_t i = 0; i < out.count; ++i)
+        sorted.push_back(Found{out.ids[i], jval_i(out.distances[i]), jval_i(out.predecessors[i])});
+    std::sort(sorted.begin(), sorted.end(), idBefore);
+    out.count = 0;
+    for (Found f : sorted)
+        out.add(f);
 }
 
 // Fills one of the caller's trees with the ids, in ascending order, and their values. An empty
@@ -88,60 +129,50 @@ void fillTree(Jrb* tree, const int* ids, const Jval* vals, std::size_t count) {
         jrb_insert_int(tree, ids[i], vals[i]);
 }
 
-// Enters every station, in ascending id, into the caller's two trees: its distance and its
-// predecessor. Each tree is made whole before the other, so that its nodes lie together.
-void fillCallerTrees(std::span<const Found> byId, Jrb* distance, Jrb* predecessor) {
-    assert(std::is_sorted(byId.begin(), byId.end(), idBefore) &&
+// Enters every station into the caller's two trees: its distance and its predecessor. Each tree
+// is made whole before the other, so that its nodes lie together.
+void fillCallerTrees(const ById& byId, Jrb* distance, Jrb* predecessor) {
+    assert(std::is_sorted(byId.ids.get(), byId.ids.get() + byId.count) &&
            "the entries come in ascending id");
-    const std::size_t count = byId.size();
-    auto ids = std::make_unique_for_overwrite<int[]>(count);
-    auto vals = std::make_unique_for_overwrite<Jval[]>(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        ids[i] = byId[i].id;
-        vals[i] = new_jval_i(byId[i].distance);
-    }
-    fillTree(distance, ids.get(), vals.get(), count);
-    for (std::size_t i = 0; i < count; ++i)
-        vals[i] = new_jval_i(byId[i].predecessor);
-    fillTree(predecessor, ids.get(), vals.get(), count);
+    fillTree(distance, byId.ids.get(), byId.distances.get(), byId.count);
+    fillTree(predecessor, byId.ids.get(), byId.predecessors.get(), byId.count);
 }
 
 }  // namespace
 
 int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecessor) {
-    // The search keeps its state in arrays by slot (see HopSlots): its visited set and its "has a
-    // distance" test are bit sets, each discovered station's entries (id, distance, predecessor)
-    // one array, and a station's hops are one array read away. The queue, a list as always,
-    // holds slots. Once the search is over, the entries are gathered at the array's front in
-    // ascending id and fill the caller's trees.
+    // The search keeps its state in arrays by slot (see HopSlots): its "has a distance" test is a
+    // bit set, each discovered station's entries (id, distance, predecessor) one array, and a
+    // station's hops are one array read away. The queue, a list as always, holds slots: each
+    // station once, from its discovery, so every station taken from it is expanded, once. Once
+    // the search is over, the entries fill the caller's trees in ascending id.
     const HopSlots view = hopSlotsOf(g);
     const int start = slotOfId(view, source);
     if (start < 0) {
         // An id the graph does not hold has no hops: the source is all the search finds.
-        const Found alone{source, 0, source};
-        fillCallerTrees({&alone, 1}, distance, predecessor);
+        ById alone(1);
+        alone.add(Found{source, 0, source});
+        fillCallerTrees(alone, distance, predecessor);
         return 0;
     }
     // A target the graph does not hold has no slot, and no hop leads to it.
     const int goal = slotOfId(view, target);
 
     SlotBits discovered(view.slotEnd);
-    SlotBits visited(view.slotEnd);
     auto found = std::make_unique_for_overwrite<Found[]>(static_cast<std::size_t>(view.slotEnd));
+    std::size_t discoveries = 1;
     Dllist* queue = new_dllist();
     discovered.add(start);
     found[static_cast<std::size_t>(start)] = Found{source, 0, source};
     dll_prepend(queue, new_jval_i(start));
 
     int reached = 0;
-    while (reached == 0 && dll_empty(queue) == 0) {
+    Scouts scouts{queue, queue};
+    while (reached == 0 && queue->next != queue) {
         Dllist* front = queue->next;
         int u = jval_i(front->val);
-        prefetchAhead(view, queue, front);
+        prefetchAhead(view, queue, front, scouts);
         dll_delete_node(front);
-        // A station can be queued once per hop into it; only its first turn expands it.
-        if (visited.has(u)) continue;
-        visited.add(u);
         Jrb* hops = view.hopTrees[u];
         if (hops == nullptr) continue;
         const int next = found[static_cast<std::size_t>(u)].distance + 1;
@@ -152,14 +183,13 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
             assert((view.slotEnd != view.denseEnd || id == v) &&
                    "without far ids, every hop's ids lie below the dense bound");
             assert(v >= 0 && v < view.slotEnd && "every id a hop names has a slot");
-            // Distance and predecessor are fixed at the first discovery; a later one only
-            // queues the station again, unless it was expanded already.
-            if (!discovered.has(v)) {
-                discovered.add(v);
-                found[static_cast<std::size_t>(v)] = Found{id, next, from};
-            } else if (visited.has(v)) {
-                continue;
-            }
+            // Distance and predecessor are fixed at the first discovery. A station discovered
+            // before is queued already, or expanded: it is not queued again, since its second
+            // turn would find it expanded and do nothing.
+            if (discovered.has(v)) continue;
+            discovered.add(v);
+            found[static_cast<std::size_t>(v)] = Found{id, next, from};
+            ++discoveries;
             dll_append(queue, new_jval_i(v));
             // Discovery is enough: the distance is already the fewest hops.
             if (v == goal) {
@@ -169,8 +199,9 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
         }
     }
     free_dllist(queue);
-    std::size_t count = gatherById(view, discovered, found.get());
-    fillCallerTrees({found.get(), count}, distance, predecessor);
+    ById byId(discoveries);
+    gatherById(view, discovered, found.get(), byId);
+    fillCallerTrees(byId, distance, predecessor);
     return reached;
 }
 

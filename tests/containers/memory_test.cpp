@@ -51,7 +51,8 @@ TEST(Memory, BlocksAreUsableForEverySize) {
 }
 
 TEST(Memory, OutOfMemoryEndsTheProgram) {
-    const std::size_t impossible = SIZE_MAX - 4096;
+    // More than any machine has, yet a size an object could have.
+    const std::size_t impossible = std::size_t{1} << 60;
     EXPECT_EXIT(mem_alloc(impossible), testing::ExitedWithCode(1), "Out of memory\n$");
     EXPECT_EXIT(mem_realloc(nullptr, impossible), testing::ExitedWithCode(1), "Out of memory\n$");
     // A tool that names itself is named ahead of the message (the death test's child alone).
