@@ -16,7 +16,10 @@
 //     }
 #pragma once
 
+#include <cstdlib>
+
 #include "containers/jval.hpp"
+#include "memory/memory.hpp"
 
 struct Dllist {
     Dllist* next;  // the next node on the ring
@@ -30,14 +33,43 @@ Dllist* new_dllist();
 void free_dllist(Dllist* list);
 
 // The four inserts allocate one node and return it. dll_insert_b links it immediately before
-// node (an element or the sentinel); the others only choose that node.
-Dllist* dll_insert_b(Dllist* node, Jval val);
-Dllist* dll_insert_a(Dllist* node, Jval val);  // immediately after node
-Dllist* dll_append(Dllist* list, Jval val);    // at the end
-Dllist* dll_prepend(Dllist* list, Jval val);   // at the front
+// node (an element or the sentinel); the others only choose that node. They, the removal and
+// the readings are inline: the search queues and takes a station at a time.
+inline Dllist* dll_insert_b(Dllist* node, Jval val) {
+    Dllist* fresh = static_cast<Dllist*>(mem_alloc(sizeof(Dllist)));
+    fresh->val = val;
+    fresh->next = node;
+    // Because the ring has no ends, the old predecessor always exists (it is the sentinel itself
+    // in an empty list) and no case needs a null test.
+    Dllist* before = node->prev;  // read before node->prev is overwritten below
+    fresh->prev = before;
+    node->prev = fresh;
+    before->next = fresh;
+    return fresh;
+}
+// immediately after node
+inline Dllist* dll_insert_a(Dllist* node, Jval val) {
+    return dll_insert_b(node->next, val);
+}
+// at the end
+inline Dllist* dll_append(Dllist* list, Jval val) {
+    return dll_insert_b(list, val);
+}
+// at the front
+inline Dllist* dll_prepend(Dllist* list, Jval val) {
+    return dll_insert_b(list->next, val);
+}
 
 // Unlinks an element node and releases it; its value is untouched.
-void dll_delete_node(Dllist* node);
+inline void dll_delete_node(Dllist* node) {
+    node->next->prev = node->prev;
+    node->prev->next = node->next;
+    std::free(node);
+}
 // 1 when the list has no element, else 0.
-int dll_empty(Dllist* list);
-Jval dll_val(Dllist* node);
+inline int dll_empty(Dllist* list) {
+    return list->next == list ? 1 : 0;
+}
+inline Jval dll_val(Dllist* node) {
+    return node->val;
+}

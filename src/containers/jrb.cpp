@@ -5,9 +5,11 @@
 #include <bit>
 #include <cassert>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "memory/memory.hpp"
@@ -49,6 +51,19 @@ bool is_head(const Jrb* n) {
 }
 bool is_root(const Jrb* n) {
     return (n->marks & kRootMark) != 0;
+}
+// Whether a climb of the release ends at n: n is the root or a left child. The two flags are
+// tested at once, in one load of the node's four flag bytes.
+bool ends_climb(const Jrb* n) {
+    struct Flags {
+        unsigned char red, internal, left, marks;
+    };
+    static_assert(offsetof(Jrb, left) == offsetof(Flags, left) &&
+                  offsetof(Jrb, marks) == offsetof(Flags, marks) && sizeof(Flags) == 4);
+    constexpr auto kEnds = std::bit_cast<std::uint32_t>(Flags{0, 0, 1, kRootMark});
+    std::uint32_t flags;
+    std::memcpy(&flags, n, sizeof flags);
+    return (flags & kEnds) != 0;
 }
 bool is_internal(const Jrb* n) {
     return n->internal != 0;
@@ -528,11 +543,10 @@ void hang(Jrb* child, Jrb* parent, unsigned char as_left) {
 // the links to the next entry, to the parent and to the children as the build gets there, and
 // every one of them before the build returns.
 struct SortedBuild {
-    const int* keys;
-    const Jval* vals;
-    std::size_t taken;  // entries made so far
-    Jrb* last;          // the last entry made: the head at first
-    Jrb* waiting;       // the gap made last, whose right bound is the next entry
+    const int* key;   // the next entry's key
+    const Jval* val;  // and its value
+    Jrb* last;        // the last entry made: the head at first
+    Jrb* waiting;     // the gap made last, whose right bound is the next entry
 
     static Jrb* node(unsigned char internal, unsigned char red) {
         Jrb* n = static_cast<Jrb*>(mem_alloc(sizeof(Jrb)));
@@ -545,9 +559,8 @@ struct SortedBuild {
 
     Jrb* entry() {
         Jrb* e = node(0, 0);
-        e->key = new_jval_i(keys[taken]);
-        e->val = vals[taken];
-        ++taken;
+        e->key = new_jval_i(*key++);
+        e->val = *val++;
         e->prev = last;
         last->next = e;
         last = e;
@@ -685,7 +698,7 @@ void jrb_build_sorted_int(Jrb* tree, const int* keys, const Jval* vals, std::siz
     const std::size_t pairs = count - slots;
     std::array<Jrb*, std::numeric_limits<std::size_t>::digits> open{};
     Jrb before_first;  // stands for the gap before the first entry, which there is not
-    SortedBuild build{keys, vals, 0, tree, &before_first};
+    SortedBuild build{keys, vals, tree, &before_first};
 
     Jrb* root = nullptr;
     for (std::size_t slot = 0;; ++slot) {
@@ -839,7 +852,7 @@ void jrb_free_tree(Jrb* tree) {
     for (Jrb* e = tree->next; e != tree;) {
         Jrb* following = e->next;
         for (Jrb* n = e;;) {
-            bool last_of_climb = is_root(n) || n->left;
+            bool last_of_climb = ends_climb(n);
             Jrb* up = n->parent;
             std::free(n);
             if (last_of_climb) {

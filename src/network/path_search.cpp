@@ -12,17 +12,27 @@
 
 namespace {
 
-// One bit per slot.
+// One bit per slot. The search works on the bits through a pointer of its own (words.data()),
+// which no call can change, so that each test is one load.
 struct SlotBits {
     std::vector<std::uint64_t> words;
     explicit SlotBits(int slots) : words((static_cast<std::size_t>(slots) + 63) / 64, 0) {}
-    bool has(int slot) const {
-        return (words[static_cast<std::size_t>(slot) >> 6] >> (slot & 63) & 1) != 0;
-    }
-    void add(int slot) {
-        words[static_cast<std::size_t>(slot) >> 6] |= std::uint64_t{1} << (slot & 63);
+    // Whether a slot from first up is in the set.
+    bool anyFrom(int first) const {
+        std::size_t w = static_cast<std::size_t>(first) >> 6;
+        if (w >= words.size()) return false;
+        if ((words[w] >> (first & 63)) != 0) return true;
+        return std::any_of(words.begin() + static_cast<std::ptrdiff_t>(w) + 1, words.end(),
+                           [](std::uint64_t bits) { return bits != 0; });
     }
 };
+
+bool hasBit(const std::uint64_t* words, int slot) {
+    return (words[static_cast<std::size_t>(slot) >> 6] >> (slot & 63) & 1) != 0;
+}
+void addBit(std::uint64_t* words, int slot) {
+    words[static_cast<std::size_t>(slot) >> 6] |= std::uint64_t{1} << (slot & 63);
+}
 
 // A station the search discovered: its id, hops from the source and the id it was discovered
 // from, as the caller's trees receive them.
@@ -53,7 +63,8 @@ struct Scouts {
     constexpr int kEntryAhead = 4;
     constexpr int kHeadAhead = 8;
     if (scouts.far != queue) {
-        // A turn ago both stood one place further from the front, which has moved on by one.
+        // A turn ago both stood one place further from the front, which has moved on by one;
+        // the near one stays a station, since the far one was one.
         scouts.near = scouts.near->next;
         scouts.far = scouts.far->next;
     } else {
@@ -64,10 +75,9 @@ struct Scouts {
             if (turn == kEntryAhead) scouts.near = scout;
         }
         scouts.far = scout;
+        if (scouts.near == queue) return;
     }
-    if (scouts.near != queue) {
-        if (Jrb* hops = view.hopTrees[jval_i(scouts.near->val)]) __builtin_prefetch(hops->next);
-    }
+    if (Jrb* hops = view.hopTrees[jval_i(scouts.near->val)]) __builtin_prefetch(hops->next);
     if (scouts.far != queue) {
         if (Jrb* hops = view.hopTrees[jval_i(scouts.far->val)]) __builtin_prefetch(hops);
     }
@@ -98,15 +108,11 @@ struct ById {
 // part, so reading the discovered set in slot order gives them sorted; the far slots come in
 // the order the graph met their ids, so when one was discovered the entries are sorted apart.
 void gatherById(const HopSlots& view, const SlotBits& discovered, const Found* found, ById& out) {
-    bool far = false;
     for (std::size_t w = 0; w < discovered.words.size(); ++w) {
-        for (std::uint64_t bits = discovered.words[w]; bits != 0; bits &= bits - 1) {
-            std::size_t slot = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            far = far || slot >= static_cast<std::size_t>(view.denseEnd);
-            out.add(found[slot]);
-        }
+        for (std::uint64_t bits = discovered.words[w]; bits != 0; bits &= bits - 1)
+            out.add(found[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
     }
-    if (!far) return;
+    if (!discovered.anyFrom(view.denseEnd)) return;
     std::vector<Found> sorted;
     sorted.reserve(out.count);
     for (std::size_t i = 0; i < out.count; ++i)
@@ -159,11 +165,13 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
     const int goal = slotOfId(view, target);
 
     SlotBits discovered(view.slotEnd);
+    std::uint64_t* const isDiscovered = discovered.words.data();
     auto found = std::make_unique_for_overwrite<Found[]>(static_cast<std::size_t>(view.slotEnd));
+    Found* const entries = found.get();
     std::size_t discoveries = 1;
     Dllist* queue = new_dllist();
-    discovered.add(start);
-    found[static_cast<std::size_t>(start)] = Found{source, 0, source};
+    addBit(isDiscovered, start);
+    entries[start] = Found{source, 0, source};
     dll_prepend(queue, new_jval_i(start));
 
     int reached = 0;
@@ -175,7 +183,7 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
         dll_delete_node(front);
         Jrb* hops = view.hopTrees[u];
         if (hops == nullptr) continue;
-        const int next = found[static_cast<std::size_t>(u)].distance + 1;
+        const int next = entries[u].distance + 1;
         const int from = idOfSlot(view, u);
         for (Jrb* e = hops->next; e != hops; e = e->next) {
             const int id = jval_i(e->key);
@@ -186,9 +194,9 @@ int shortestPath(Graph g, int source, int target, Jrb* distance, Jrb* predecesso
             // Distance and predecessor are fixed at the first discovery. A station discovered
             // before is queued already, or expanded: it is not queued again, since its second
             // turn would find it expanded and do nothing.
-            if (discovered.has(v)) continue;
-            discovered.add(v);
-            found[static_cast<std::size_t>(v)] = Found{id, next, from};
+            if (hasBit(isDiscovered, v)) continue;
+            addBit(isDiscovered, v);
+            entries[v] = Found{id, next, from};
             ++discoveries;
             dll_append(queue, new_jval_i(v));
             // Discovery is enough: the distance is already the fewest hops.
