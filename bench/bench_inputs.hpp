@@ -26,10 +26,10 @@ struct BenchNetwork {
     std::vector<std::pair<int, int>> queries;  // (from, to), from != to, both stations
 };
 
-// The 100 pairsimum (100 buses, 100 route pairs), 1,000 and 5,000 route pairs.
+// The networks of 100 route pairs (100 buses, one pair each), 1,000 and 5,000 route pairs.
 const std::vector<BenchNetwork>& prepareBenchNetworks();
 void removeBenchNetworks();
 
 constexpr unsigned kBenchSeed = 2024;
-constexpr int kBenchQueries = 200;        // 100 pairsimum and 1,000 pairs
+constexpr int kBenchQueries = 200;        // 100 and 1,000 pairs
 constexpr int kBenchQueriesLargest = 20;  // 5,000 pairs
