@@ -886,8 +886,8 @@ void jrb_free_tree(Jrb* tree) {
         return;
     }
 
-    // One entry from each end in turn, until the two walks meet; each walk reads the ring
-    // neighbour of its next entry before it releases anything.
+    // One entry from each end in turn, until the two walks meet. Both walks' next entries are
+    // read before either releases anything, so that the two loads wait side by side.
     Jrb* meeting = nullptr;
     for (;;) {
         Jrb* front_next = front->next;

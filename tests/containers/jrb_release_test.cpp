@@ -21,6 +21,7 @@ std::uint32_t scramble(std::uint32_t i) {
 
 std::vector<int> ascending(int count) {
     std::vector<int> keys;
+    keys.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k)
         keys.push_back(k);
     return keys;
@@ -40,6 +41,7 @@ Jrb* inserted_at_end(int count, std::vector<std::string>& /*texts*/) {
 
 Jrb* inserted_at_front(int count, std::vector<std::string>& /*texts*/) {
     std::vector<int> keys;
+    keys.reserve(static_cast<std::size_t>(count));
     for (int k = count; k > 0; --k)
         keys.push_back(k);
     return int_tree(keys);
@@ -47,6 +49,7 @@ Jrb* inserted_at_front(int count, std::vector<std::string>& /*texts*/) {
 
 Jrb* inserted_at_random(int count, std::vector<std::string>& /*texts*/) {
     std::vector<int> keys;
+    keys.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         keys.push_back(static_cast<int>(scramble(static_cast<std::uint32_t>(i))));
     return int_tree(keys);
@@ -56,6 +59,7 @@ Jrb* inserted_at_random(int count, std::vector<std::string>& /*texts*/) {
 // rotations of both leave the tree, and a deletion may leave a red root.
 Jrb* thinned_by_deletions(int count, std::vector<std::string>& /*texts*/) {
     std::vector<int> keys;
+    keys.reserve(2 * static_cast<std::size_t>(count));
     for (int i = 0; i < 2 * count; ++i)
         keys.push_back(static_cast<int>(scramble(static_cast<std::uint32_t>(i))));
     Jrb* tree = int_tree(keys);
