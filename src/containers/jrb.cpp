@@ -565,28 +565,12 @@ struct SortedBuild {
 
 // ---- Release -------------------------------------------------------------------------------
 
-// A tree is released by two walks along the ring, one from the first entry forwards and one
-// from the last backwards, a step of each in turn. The forward walk releases each entry with the
-// gaps whose subtrees end at it: its ancestors up to and including the first that is a left
-// child, since a right child's subtree ends where its parent's does. The backward walk is its
-// mirror: each entry with the gaps whose subtrees begin at it. A gap whose subtree ends at an
-// entry of the forward walk cannot begin at one of the backward walk, so no node is released
-// twice; the gaps that neither walk releases are those whose subtrees hold entries of both,
-// the gap where the walks meet and its ancestors, released last. Children go before parents,
-// no node is read after its release, each node is read once, and neither walk descends.
-//
-// Why two walks: on a tree whose nodes lie in memory out of ring order (built by insertions in
-// random key order), each entry's next is a cache miss behind the one before, so a single walk
-// waits on one chain of misses; two walks wait on two at once. Both walks follow memory on
-// trees built in key order, and release in only two streams, which an allocator with
-// last-in-first-out free lists hands to the next tree as two runs.
-//
-// Each climb ends under a gap whose other subtree the same walk has still to release; that gap
-// is fetched into the cache now, as the walk's later climb releases it.
-
-// The forward walk's step: entry and the gaps whose subtrees end at it. Returns the gap above
-// the last node released. Never reaches the root, whose subtree ends at the last entry.
-Jrb* release_ending_at(Jrb* entry) {
+// The entry and every gap whose subtree ends at it: its ancestors up to and including the first
+// that is a left child, since a right child's subtree ends where its parent's does. Never reaches
+// the root, whose subtree ends at the last entry, so the climb needs no test for it. The gap
+// above the climb's last node has its right subtree still to come, starting at the entry's
+// ring successor: it is fetched into the cache now, since a later climb releases it.
+void release_ending_at(Jrb* entry) {
     Jrb* n = entry;
     while (!n->left) {
         Jrb* up = n->parent;
@@ -596,22 +580,6 @@ Jrb* release_ending_at(Jrb* entry) {
     Jrb* above = n->parent;
     std::free(n);
     __builtin_prefetch(above);
-    return above;
-}
-
-// The backward walk's step, the mirror of release_ending_at: entry and the gaps whose subtrees
-// begin at it. Never reaches the root, whose subtree begins at the first entry.
-Jrb* release_starting_at(Jrb* entry) {
-    Jrb* n = entry;
-    while (n->left) {
-        Jrb* up = n->parent;
-        std::free(n);
-        n = up;
-    }
-    Jrb* above = n->parent;
-    std::free(n);
-    __builtin_prefetch(above);
-    return above;
 }
 
 }  // namespace
@@ -876,44 +844,33 @@ void jrb_delete_node(Jrb* entry) {
     restore_black_counts(s);
 }
 
+// The entries are released in ring order, each followed by the gaps whose subtrees end at it,
+// so children go before parents, no node is read after its release, and each node is read once:
+// the walk never descends, as the ring leads to the next subtree's first entry. That keeps it
+// in step with the memory order of trees built in key order, by insertions at the end or by a
+// sorted build, and hands the freed nodes to the allocator in that order too, which an allocator
+// with last-in-first-out free lists turns into the next tree's allocation order. The last
+// entry's climb is the path up to the root. The ring's next entry is read before the climb, so
+// that its load overlaps the releases. Two walks from both ends of the ring would wait on two
+// chains of cache misses at once where the nodes lie out of ring order, but their interleaved
+// releases leave such free lists in an order that scatters the trees built after them: with
+// glibc's allocator, trees of 10^6 entries built and released over and over took twice as long
+// to release (docs/performance.md).
 void jrb_free_tree(Jrb* tree) {
     if (!is_head(tree)) fail("ERROR: Rb_free_tree called on a non-head node\n");
-    Jrb* front = tree->next;
-    Jrb* back = tree->prev;
-    if (front == back) {  // no entry, or one that is the root itself
-        if (front != tree) std::free(front);
-        std::free(tree);
-        return;
-    }
-
-    // One entry from each end in turn, until the two walks meet. Both walks' next entries are
-    // read before either releases anything, so that the two loads wait side by side.
-    Jrb* meeting = nullptr;
-    for (;;) {
-        Jrb* front_next = front->next;
-        Jrb* back_prev = back->prev;
-        release_ending_at(front);
-        if (front_next == back) {
-            meeting = release_starting_at(back);
-            break;
+    Jrb* e = tree->next;
+    if (e != tree) {
+        for (Jrb* following = e->next; following != tree; following = e->next) {
+            release_ending_at(e);
+            e = following;
         }
-        release_starting_at(back);
-        if (back_prev == front_next) {
-            meeting = release_ending_at(front_next);
-            break;
+        for (Jrb* n = e;;) {
+            bool root = is_root(n);
+            Jrb* up = n->parent;
+            std::free(n);
+            if (root) break;
+            n = up;
         }
-        front = front_next;
-        back = back_prev;
-    }
-
-    // The gap between the two walks' last entries and its ancestors up to the root: each
-    // subtree holds entries of both walks, so neither climb reached it.
-    for (Jrb* n = meeting;;) {
-        bool root = is_root(n);
-        Jrb* up = n->parent;
-        std::free(n);
-        if (root) break;
-        n = up;
     }
     std::free(tree);
 }

@@ -1,7 +1,7 @@
-// Trees of every shape the operations make, released as a whole. The release reads and frees
-// nodes from both ends of the ring at once; the sanitizer build reports any node it frees twice,
-// reads after its free or leaves behind (a parent freed before its child is one of the first
-// two), and the text keys, which stay the caller's, are released by the test after the tree.
+// Trees of every shape the operations make, released as a whole. The sanitizer build reports any
+// node the release frees twice, reads after its free or leaves behind (a parent freed before its
+// child is one of the first two), and the text keys, which stay the caller's, are released by
+// the test after the tree.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -107,8 +107,8 @@ std::ostream& operator<<(std::ostream& os, const ReleaseShape& s) {
 
 class JrbRelease : public testing::TestWithParam<ReleaseShape> {};
 
-// Sizes where the two ends of the ring meet under the root, next to it and deep down on either
-// side, and the heights change.
+// Sizes around the powers of two, where the last entry's path to the root and the heights
+// change.
 TEST_P(JrbRelease, FreesEveryNodeOnce) {
     const ReleaseShape& s = GetParam();
     for (int count : {0,  1,  2,  3,  4,   5,   6,   7,   8,    9,    15,   16,
