@@ -15,11 +15,18 @@
 //   tree_insert_find  both, as one figure
 //   tree_delete       find and delete every key of a full tree (building not timed)
 //   tree_walk         visit every entry in key order (tree built as for tree_find)
-//   tree_release      release a full tree (jrb_free_tree, clear; building not timed)
+//   tree_release      release a full tree (jrb_free_tree, clear; building not timed); our tree
+//                     also as jrb_by_deletion: every entry deleted from the front, then the head
+//   tree_release_ascending
+//                     the same on a tree filled in ascending key order: int keys by
+//                     jrb_build_sorted_int (as the route query fills its trees), text keys by
+//                     insertions at the end; the std maps insert at the end with a hint
 //   list_fifo         append every element, then take them all from the front
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -50,11 +57,13 @@ void shuffle(std::vector<std::size_t>& items, std::uint64_t seed) {
 }
 
 struct KeySet {
-    std::vector<int> ints;                // insertion order
-    std::vector<std::string> texts;       // insertion order; owns the text keys
-    std::vector<char*> textPointers;      // texts[i].data(), for our tree
-    std::vector<std::string_view> views;  // texts[i], for the std maps
-    std::vector<std::size_t> order;       // a permutation of 0..n-1 for finds and deletes
+    std::vector<int> ints;                    // insertion order
+    std::vector<std::string> texts;           // insertion order; owns the text keys
+    std::vector<char*> textPointers;          // texts[i].data(), for our tree
+    std::vector<std::string_view> views;      // texts[i], for the std maps
+    std::vector<std::size_t> order;           // a permutation of 0..n-1 for finds and deletes
+    std::vector<std::size_t> intsAscending;   // indexes of ints in ascending key order
+    std::vector<std::size_t> textsAscending;  // indexes of texts in ascending key order
 };
 
 const KeySet& keySet(std::size_t n) {
@@ -90,6 +99,13 @@ const KeySet& keySet(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         keys.order[i] = i;
     shuffle(keys.order, 0x6f72646572ull + n);
+
+    keys.intsAscending = keys.order;
+    std::sort(keys.intsAscending.begin(), keys.intsAscending.end(),
+              [&keys](std::size_t a, std::size_t b) { return keys.ints[a] < keys.ints[b]; });
+    keys.textsAscending = keys.order;
+    std::sort(keys.textsAscending.begin(), keys.textsAscending.end(),
+              [&keys](std::size_t a, std::size_t b) { return keys.views[a] < keys.views[b]; });
     return keys;
 }
 
@@ -119,7 +135,34 @@ struct OurTree {
             sum += jval_i(e->val);
         return sum;
     }
+    static Tree ascending(const KeySet& k) {
+        Tree t = make_jrb();
+        if constexpr (Text) {
+            for (std::size_t i : k.textsAscending)
+                jrb_insert_str(t, k.textPointers[i], new_jval_i(static_cast<int>(i)));
+        } else {
+            std::vector<int> keys;
+            std::vector<Jval> vals;
+            for (std::size_t i : k.intsAscending) {
+                keys.push_back(k.ints[i]);
+                vals.push_back(new_jval_i(static_cast<int>(i)));
+            }
+            jrb_build_sorted_int(t, keys.data(), vals.data(), keys.size());
+        }
+        return t;
+    }
     static void release(Tree& t) { jrb_free_tree(t); }
+};
+
+// Our tree released as a whole by deleting its entries from the front, the head last: the
+// reference that jrb_free_tree's walk is measured against.
+template <bool Text>
+struct OurTreeByDeletion : OurTree<Text> {
+    static void release(Jrb*& t) {
+        while (t->next != t)
+            jrb_delete_node(t->next);
+        std::free(t);
+    }
 };
 
 template <template <class...> class Map, bool Text>
@@ -145,6 +188,12 @@ struct StdTree {
         for (const auto& entry : t)
             sum += jval_i(entry.second);
         return sum;
+    }
+    static Tree ascending(const KeySet& k) {
+        Tree t;
+        for (std::size_t i : Text ? k.textsAscending : k.intsAscending)
+            t.emplace_hint(t.end(), key(k, i), new_jval_i(static_cast<int>(i)));
+        return t;
     }
     static void release(Tree& t) { t.clear(); }
 };
@@ -272,6 +321,22 @@ struct Release {
     }
 };
 
+struct ReleaseAscending {
+    template <class Impl>
+    static void run(benchmark::State& state) {
+        releaseKeptTree();
+        const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
+        for (auto _ : state) {
+            state.PauseTiming();
+            typename Impl::Tree tree = Impl::ascending(keys);
+            state.ResumeTiming();
+            Impl::release(tree);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+    }
+};
+
 struct Walk {
     template <class Impl>
     static void run(benchmark::State& state) {
@@ -351,6 +416,19 @@ void addTrees(const std::string& operation, std::int64_t entries) {
     add<Operation, StdTree<OrderedMap, true>>(operation, "text/map", entries);
 }
 
+// A release on both key kinds, our tree's two releases beside the std maps'.
+template <class Operation>
+void addReleases(const std::string& operation, std::int64_t entries) {
+    add<Operation, OurTree<false>>(operation, "int/jrb", entries);
+    add<Operation, OurTreeByDeletion<false>>(operation, "int/jrb_by_deletion", entries);
+    add<Operation, StdTree<Multimap, false>>(operation, "int/multimap", entries);
+    add<Operation, StdTree<OrderedMap, false>>(operation, "int/map", entries);
+    add<Operation, OurTree<true>>(operation, "text/jrb", entries);
+    add<Operation, OurTreeByDeletion<true>>(operation, "text/jrb_by_deletion", entries);
+    add<Operation, StdTree<Multimap, true>>(operation, "text/multimap", entries);
+    add<Operation, StdTree<OrderedMap, true>>(operation, "text/map", entries);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -365,7 +443,8 @@ int main(int argc, char** argv) {
         addTrees<InsertFind>("tree_insert_find", entries);
         addTrees<Delete>("tree_delete", entries);
         addTrees<Walk>("tree_walk", entries);
-        addTrees<Release>("tree_release", entries);
+        addReleases<Release>("tree_release", entries);
+        addReleases<ReleaseAscending>("tree_release_ascending", entries);
         sized(benchmark::RegisterBenchmark("list_fifo/dllist", listFifoOurs), entries);
         sized(benchmark::RegisterBenchmark("list_fifo/deque", listFifoDeque), entries);
     }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "memory/memory.hpp"
@@ -51,19 +50,6 @@ bool is_head(const Jrb* n) {
 }
 bool is_root(const Jrb* n) {
     return (n->marks & kRootMark) != 0;
-}
-// Whether a climb of the release ends at n: n is the root or a left child. The two flags are
-// tested at once, in one load of the node's four flag bytes.
-bool ends_climb(const Jrb* n) {
-    struct Flags {
-        unsigned char red, internal, left, marks;
-    };
-    static_assert(offsetof(Jrb, left) == offsetof(Flags, left) &&
-                  offsetof(Jrb, marks) == offsetof(Flags, marks) && sizeof(Flags) == 4);
-    constexpr auto kEnds = std::bit_cast<std::uint32_t>(Flags{0, 0, 1, kRootMark});
-    std::uint32_t flags;
-    std::memcpy(&flags, n, sizeof flags);
-    return (flags & kEnds) != 0;
 }
 bool is_internal(const Jrb* n) {
     return n->internal != 0;
@@ -576,6 +562,25 @@ struct SortedBuild {
     }
 };
 
+// ---- Release -------------------------------------------------------------------------------
+
+// The entry and every gap whose subtree ends at it: its ancestors up to and including the first
+// that is a left child, since a right child's subtree ends where its parent's does. Never reaches
+// the root, whose subtree ends at the last entry, so the climb needs no test for it. The gap
+// above the climb's last node has its right subtree still to come, starting at the entry's
+// ring successor: it is fetched into the cache now, since a later climb releases it.
+void release_ending_at(Jrb* entry) {
+    Jrb* n = entry;
+    while (!n->left) {
+        Jrb* up = n->parent;
+        std::free(n);
+        n = up;
+    }
+    Jrb* above = n->parent;
+    std::free(n);
+    __builtin_prefetch(above);
+}
+
 }  // namespace
 
 // ---- Creation ------------------------------------------------------------------------------
@@ -838,30 +843,33 @@ void jrb_delete_node(Jrb* entry) {
     restore_black_counts(s);
 }
 
-// The entries are released in ring order, each followed by every gap whose subtree ends at it:
-// those are the entry's ancestors up to and including the first that is a left child (or the
-// root), since a right child's subtree ends where its parent's does. So children go before
-// parents, no node is read after its release, and each node is read once: the walk never
-// descends, as the ring leads to the next subtree's first entry. That keeps it in step with
-// the memory order of trees built in key order, by insertions at the end or by a sorted build.
-// The ring's next entry is read before the climb, so that its load overlaps the releases. The
-// node above the climb's last one is a gap whose right subtree starts at the next entry: it is
-// fetched into the cache now, since a later climb releases it.
+// The entries are released in ring order, each followed by the gaps whose subtrees end at it,
+// so children go before parents, no node is read after its release, and each node is read once:
+// the walk never descends, as the ring leads to the next subtree's first entry. That keeps it
+// in step with the memory order of trees built in key order, by insertions at the end or by a
+// sorted build, and hands the freed nodes to the allocator in that order too, which an allocator
+// with last-in-first-out free lists turns into the next tree's allocation order. The last
+// entry's climb is the path up to the root. The ring's next entry is read before the climb, so
+// that its load overlaps the releases. Two walks from both ends of the ring would wait on two
+// chains of cache misses at once where the nodes lie out of ring order, but their interleaved
+// releases leave such free lists in an order that scatters the trees built after them: with
+// glibc's allocator, trees of 10^6 entries built and released over and over took twice as long
+// to release (docs/performance.md).
 void jrb_free_tree(Jrb* tree) {
     if (!is_head(tree)) fail("ERROR: Rb_free_tree called on a non-head node\n");
-    for (Jrb* e = tree->next; e != tree;) {
-        Jrb* following = e->next;
+    Jrb* e = tree->next;
+    if (e != tree) {
+        for (Jrb* following = e->next; following != tree; following = e->next) {
+            release_ending_at(e);
+            e = following;
+        }
         for (Jrb* n = e;;) {
-            bool last_of_climb = ends_climb(n);
+            bool root = is_root(n);
             Jrb* up = n->parent;
             std::free(n);
-            if (last_of_climb) {
-                __builtin_prefetch(up);
-                break;
-            }
+            if (root) break;
             n = up;
         }
-        e = following;
     }
     std::free(tree);
 }

@@ -84,8 +84,8 @@ void jrb_build_sorted_int(Jrb* tree, const int* keys, const Jval* vals, std::siz
 // Removes the entry from its tree and releases it (and the internal node of its gap). No search,
 // at most three rotations. The entry's key and value are not released.
 void jrb_delete_node(Jrb* entry);
-// Releases every entry and internal node, then the head, in one walk without rebalancing:
-// linear, one release per node. Keys and values are not released.
+// Releases every entry and internal node, then the head, without rebalancing: linear, one
+// release per node, children before parents. Keys and values are not released.
 void jrb_free_tree(Jrb* tree);
 
 // ---- Inspection ----------------------------------------------------------------------------
