@@ -305,35 +305,33 @@ struct Delete {
     }
 };
 
+// Times the release alone of a tree built, untimed, for each repetition: filled in shuffled
+// key order, or in ascending order.
+template <class Impl>
+void timeRelease(benchmark::State& state, bool inAscendingOrder) {
+    releaseKeptTree();
+    const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        typename Impl::Tree tree = inAscendingOrder ? Impl::ascending(keys) : filled<Impl>(keys);
+        state.ResumeTiming();
+        Impl::release(tree);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 struct Release {
     template <class Impl>
     static void run(benchmark::State& state) {
-        releaseKeptTree();
-        const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
-        for (auto _ : state) {
-            state.PauseTiming();
-            typename Impl::Tree tree = filled<Impl>(keys);
-            state.ResumeTiming();
-            Impl::release(tree);
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * state.range(0));
+        timeRelease<Impl>(state, false);
     }
 };
 
 struct ReleaseAscending {
     template <class Impl>
     static void run(benchmark::State& state) {
-        releaseKeptTree();
-        const KeySet& keys = keySet(static_cast<std::size_t>(state.range(0)));
-        for (auto _ : state) {
-            state.PauseTiming();
-            typename Impl::Tree tree = Impl::ascending(keys);
-            state.ResumeTiming();
-            Impl::release(tree);
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * state.range(0));
+        timeRelease<Impl>(state, true);
     }
 };
 

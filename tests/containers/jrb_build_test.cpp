@@ -25,14 +25,6 @@ Jrb* built(const std::vector<int>& keys) {
     return tree;
 }
 
-std::vector<int> ascending(int count) {
-    std::vector<int> keys;
-    keys.reserve(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k)
-        keys.push_back(k);
-    return keys;
-}
-
 struct BuildShape {
     int count;          // keys 0 .. count - 1
     const char* shape;  // as written by shape() in jrb_test_util.hpp

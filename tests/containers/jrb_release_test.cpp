@@ -19,14 +19,6 @@ std::uint32_t scramble(std::uint32_t i) {
     return (i * 0x9E3779B1u) ^ 0x5bd1e995u;
 }
 
-std::vector<int> ascending(int count) {
-    std::vector<int> keys;
-    keys.reserve(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k)
-        keys.push_back(k);
-    return keys;
-}
-
 Jrb* sorted_build(int count, std::vector<std::string>& /*texts*/) {
     std::vector<int> keys = ascending(count);
     std::vector<Jval> vals(keys.size(), JNULL);

@@ -1,6 +1,8 @@
 // Helpers shared by the tree tests: build int-keyed trees and print their shape.
 #pragma once
 
+#include <cstddef>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,13 @@ inline std::string shape_below(const Jrb* n) {
 
 inline std::string shape(const Jrb* tree) {
     return tree->parent == tree ? "-" : shape_below(tree->parent);
+}
+
+// The keys 0 to count - 1, in order.
+inline std::vector<int> ascending(int count) {
+    std::vector<int> keys(static_cast<std::size_t>(count));
+    std::iota(keys.begin(), keys.end(), 0);
+    return keys;
 }
 
 // A tree with the given int keys inserted in order; each value is the key's position.
