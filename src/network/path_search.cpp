@@ -51,8 +51,7 @@ bool idBefore(Found a, Found b) {
 // queue is fetched into the cache, and the first entry of the one four turns ahead, whose head
 // an earlier turn fetched. The two scouts step along with the front, since the queue changes
 // only at its front and its back; only while the queue is too short for them are they sought
-// again from the front. Inlined by force: as a function of its own it changes no memory that
-// GCC can see used, so GCC deems its calls free of effects and drops them, prefetches and all.
+// again from the front. Inlined by force, since it runs at every turn of the search.
 struct Scouts {
     Dllist* near;  // four turns ahead of the front, or the queue itself
     Dllist* far;   // eight turns ahead, or the queue itself when the queue is shorter
