@@ -111,56 +111,50 @@ std::string visible(std::string_view text) {
     return s;
 }
 
+// The entity of a character that Graphviz reads as markup in every label, or null.
+const char* markupEntity(char ch) {
+    switch (ch) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        default:
+            return nullptr;
+    }
+}
+
 // A DOT string, quotes included, whose label Graphviz shows as the name reads: a backslash is
 // escaped, since labels give it a meaning of their own ("\n", "\N" and so on), and "&", "<" and
 // ">" are written as entities, since Graphviz reads entities in every label.
 std::string dotString(std::string_view text) {
     std::string s = "\"";
     for (char ch : visible(text)) {
-        switch (ch) {
-            case '"':
-                s += "\\\"";
-                break;
-            case '\\':
-                s += "\\\\";
-                break;
-            case '&':
-                s += "&amp;";
-                break;
-            case '<':
-                s += "&lt;";
-                break;
-            case '>':
-                s += "&gt;";
-                break;
-            default:
-                s += ch;
+        if (const char* entity = markupEntity(ch)) {
+            s += entity;
+        } else if (ch == '"' || ch == '\\') {
+            s += '\\';
+            s += ch;
+        } else {
+            s += ch;
         }
     }
     s += '"';
     return s;
 }
 
-// Text inside an HTML-like label, where the markup characters are entities and a backslash is
-// a plain character.
+// Text inside an HTML-like label, where the markup characters and the quote are entities and a
+// backslash is a plain character.
 std::string htmlText(std::string_view text) {
     std::string s;
     for (char ch : visible(text)) {
-        switch (ch) {
-            case '&':
-                s += "&amp;";
-                break;
-            case '<':
-                s += "&lt;";
-                break;
-            case '>':
-                s += "&gt;";
-                break;
-            case '"':
-                s += "&quot;";
-                break;
-            default:
-                s += ch;
+        if (const char* entity = markupEntity(ch)) {
+            s += entity;
+        } else if (ch == '"') {
+            s += "&quot;";
+        } else {
+            s += ch;
         }
     }
     return s;
