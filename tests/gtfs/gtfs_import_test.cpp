@@ -710,7 +710,15 @@ const BadFeedCase kBadFeeds[] = {
     {"TwiceDefinedStop", "stops.txt", "stop_id,stop_name\nA,Alpha\nB,Beta\nA,Again\n",
      "stops.txt line 4: stop_id \"A\" is defined twice"},
     {"BadRouteType", "routes.txt", "route_id,route_type\nR,bus\n",
-     "routes.txt line 2: route_type \"bus\" is not a whole number"},
+     "routes.txt line 2: route_type \"bus\" is not a whole number in range (0 or more, digits "
+     "only)"},
+    // A sign is no part of a code: neither -3 (skipped as no bus until now) nor +3 is 3.
+    {"NegativeRouteType", "routes.txt", "route_id,route_type\nR,-3\n",
+     "routes.txt line 2: route_type \"-3\" is not a whole number in range (0 or more, digits "
+     "only)"},
+    {"SignedRouteType", "routes.txt", "route_id,route_type\nR,+3\n",
+     "routes.txt line 2: route_type \"+3\" is not a whole number in range (0 or more, digits "
+     "only)"},
     {"BadDirection", "trips.txt", "route_id,trip_id,direction_id\nR,t,2\n",
      "trips.txt line 2: direction_id \"2\" is neither 0 nor 1"},
     {"BadSequence", "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,-2\n",
