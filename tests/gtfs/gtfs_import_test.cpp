@@ -806,7 +806,8 @@ TEST(GtfsImport, UnreadableFolderFilesAreRefused) {
     ASSERT_EQ(symlink("routes.txt", (loopedRoutes / "routes.txt").c_str()), 0);  // to itself
     ProgramResult r = runImport({folderStops.path, out / "out.txt", out / "ret.txt"});
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.err, "busroute-gtfs: stops.txt: read error\n");
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: " + (folderStops / "stops.txt") + " is a folder, not a file\n");
     r = runImport({loopedRoutes.path, out / "out.txt", out / "ret.txt"});
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: routes.txt: Too many levels of symbolic links\n");
@@ -822,7 +823,13 @@ TEST(GtfsImport, DamagedZipsAreRefused) {
         std::string message;
     } cases[] = {
         // The CRC of the first member in the central directory, routes.txt.
-        {"WrongCrc", "PK\x01\x02", {16}, "routes.txt: read error (CRC error)"},
+        {"WrongCrc", "PK\x01\x02", {16}, "@: damaged zip: routes.txt: CRC error"},
+        // Deflate (8) raised to Deflate64 (9), which libzip cannot unpack, in the directory.
+        {"UnsupportedMethod",
+         "PK\x01\x02",
+         {10},
+         "@: routes.txt is compressed with method 9 (Deflate64), which this build cannot unpack; "
+         "zip the feed again with Deflate"},
         // The entry counts of the end record, past the entries there are.
         {"WrongEntryCount", "PK\x05\x06", {8, 10}, "@: damaged zip: Zip archive inconsistent"},
     };
@@ -856,6 +863,77 @@ TEST(GtfsImport, DamagedZipsAreRefused) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: " + zip + ": damaged zip: Not a zip archive\n");
     EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+}
+
+// A stops.txt in another encoding than UTF-8 is refused as such, from a folder and from a zip:
+// UTF-16 with either byte-order mark, or without one.
+TEST(GtfsImport, Utf16FilesAreRefused) {
+    const std::string header = "stop_id,stop_name\nA,Alpha\nB,Beta\n";
+    std::string little, big;
+    for (char c : header) {
+        little += {c, '\0'};
+        big += {'\0', c};
+    }
+    const std::string cases[] = {"\xFF\xFE" + little, "\xFE\xFF" + big, little};
+    for (const std::string& text : cases) {
+        ScratchDir feed, out;
+        writeSmallFeed(feed.path, "stops.txt", nullptr);
+        writeFile(feed / "stops.txt", text);
+        const std::string zip = out / "feed.zip";
+        ASSERT_TRUE(zipFolder(feed.path, zip, ""));
+        for (const std::string& path : {feed.path, zip}) {
+            SCOPED_TRACE(path);
+            ProgramResult r = runImport({path, out / "out.txt", out / "ret.txt"});
+            EXPECT_EQ(r.exitStatus, 1);
+            EXPECT_EQ(r.err, "busroute-gtfs: stops.txt is UTF-16; GTFS files are UTF-8\n");
+        }
+        EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+    }
+}
+
+// A zip that holds a file twice: the import would read the first and never know of the other.
+TEST(GtfsImport, ZipWithAFileTwiceIsRefused) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "", nullptr);
+    writeFile(feed / "stopsXtxt", "stop_id,stop_name\nA,Aleph\nB,Beth\n");
+    const std::string zip = out / "feed.zip";
+    ASSERT_TRUE(zipFolder(feed.path, zip, "gtfs/"));
+    // The second member's name, in its local header and in the directory, becomes the first's.
+    std::string bytes = readFile(zip);
+    for (std::size_t at; (at = bytes.find("gtfs/stopsXtxt")) != std::string::npos;)
+        bytes.replace(at, 14, "gtfs/stops.txt");
+    writeFile(zip, bytes);
+    ProgramResult r = runImport({zip, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: " + zip +
+                  " holds \"gtfs/stops.txt\" twice, so which one is the feed's is unclear\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+}
+
+// A folder feed whose files sit further down names the folders that hold them, as a zip does;
+// --feed-folder then reads the one named.
+TEST(GtfsImport, FolderFeedWithItsFilesBelow) {
+    ScratchDir top, out;
+    ASSERT_EQ(mkdir((top / "gtfs").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top / "gtfs/2027").c_str(), 0755), 0);
+    writeSmallFeed(top / "gtfs/2027", "", nullptr);
+    ProgramResult r = runImport({top.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "busroute-gtfs: " + top.path +
+                         " has no feed files at its top, but the folder \"gtfs/2027\" has; "
+                         "import it with --feed-folder gtfs/2027\n");
+    ASSERT_EQ(mkdir((top / "old").c_str(), 0755), 0);
+    writeSmallFeed(top / "old", "", nullptr);
+    r = runImport({top.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.err, "busroute-gtfs: " + top.path +
+                         " has no feed files at its top, but 2 folders below it have "
+                         "(\"gtfs/2027\", \"old\"); name the one to import with --feed-folder "
+                         "NAME\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+    r = runImport({"--feed-folder", "gtfs/2027", top.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
 }
 
 // A zip whose feed files lie in more than one folder holds several feeds, or one spread over
@@ -1251,6 +1329,38 @@ TEST(GtfsImport, InterruptedImportLeavesNothingBehind) {
         EXPECT_EQ(readFile(dir / "out.txt"), "old outbound\n");
         EXPECT_EQ(readFile(dir / "ret.txt"), "old return\n");
     }
+}
+
+// A feed file that is a FIFO waits until a program writes to it, which may be never: the import
+// says so before it waits, and then reads what comes as the file.
+TEST(GtfsImport, FeedFileThatIsAFifoSaysWhatItWaitsFor) {
+    ScratchDir feed, out, logs;
+    writeSmallFeed(feed.path, "stops.txt", nullptr);
+    const std::string fifo = feed / "stops.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t pid = startImport({feed.path, out / "out.txt", out / "ret.txt"}, logs / "log.txt");
+    ASSERT_GT(pid, 0);
+    const std::string waiting =
+        "busroute-gtfs: " + fifo + " is a FIFO: waiting for a program to write to it\n";
+    std::string said;
+    for (int tries = 0; tries < 500 && said.size() < waiting.size(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        said = readFile(logs / "log.txt");
+    }
+    EXPECT_EQ(said, waiting);
+    // Opening without blocking succeeds only once the import holds the reading end.
+    int fd = -1;
+    for (int tries = 0; tries < 500 && fd < 0; ++tries) {
+        fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(fd, 0);
+    const std::string stops = kSmallFeed[0].second;
+    EXPECT_EQ(write(fd, stops.data(), stops.size()), static_cast<ssize_t>(stops.size()));
+    close(fd);
+    int status = waitForEnd(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(logs / "log.txt");
+    EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
 }
 
 // ---- Stations and names --------------------------------------------------------------------
