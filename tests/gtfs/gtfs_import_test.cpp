@@ -649,6 +649,30 @@ TEST(GtfsImport, PositionsOnlyWhereKnown) {
     EXPECT_EQ(readFile(out / "p.txt"), "Beta\t1.500000\t2.500000\n");
 }
 
+// A position that does not read as one is warned about, naming the stop, and the stop has none:
+// out of range, not a number, half given. A sign and the ends of the ranges are positions.
+TEST(GtfsImport, PositionsThatAreNoneAreWarnedAbout) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "stops.txt",
+                   "stop_id,stop_name,stop_lat,stop_lon\nA,Alpha,+1.5,-180\nB,Beta,95,8\n"
+                   "C,Gamma,north,8\nD,Delta,50,\nE,Epsilon,-90,1e999\nF,Phi,,\n");
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\nt,C,3\nt,D,4\nt,E,5\nt,F,6\n");
+    ProgramResult r = runImport({"--positions", out / "p.txt", feed.path, out / "o", out / "r"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    // The warnings come first in the summary.
+    EXPECT_EQ(r.err.substr(0, r.err.find("busroute-gtfs: one way")),
+              "busroute-gtfs: warning: stops.txt line 3: stop \"B\" has no position: stop_lat "
+              "\"95\" is outside -90 to 90\n"
+              "busroute-gtfs: warning: stops.txt line 4: stop \"C\" has no position: stop_lat "
+              "\"north\" is not a number\n"
+              "busroute-gtfs: warning: stops.txt line 5: stop \"D\" has no position: stop_lon is "
+              "empty\n"
+              "busroute-gtfs: warning: stops.txt line 6: stop \"E\" has no position: stop_lon "
+              "\"1e999\" is not a number\n");
+    EXPECT_EQ(readFile(out / "p.txt"), "Alpha\t1.500000\t-180.000000\n");
+}
+
 // A route without agency_id belongs to the feed's one agency; with no agency.txt, --agency
 // takes the agency_id the routes give.
 TEST(GtfsImport, AgencyWithoutItsFile) {
@@ -1039,6 +1063,23 @@ const BadRunCase kBadRuns[] = {
     {"NothingNear",
      {"--near", "0,0", "--radius", "1", kFeed, "@/o", "@/r"},
      "--near: no selected route serves a stop within 1 km of 0,0"},
+    // The point and the radius as given, every digit.
+    {"NothingNearThePointAsGiven",
+     {"--near=54.6871234,25.28000019", "--radius", "0.25", kFeed, "@/o", "@/r"},
+     "--near: no selected route serves a stop within 0.25 km of 54.6871234,25.28000019"},
+    {"DateThatIsNoDay",
+     {"--date", "2027-02-30", kFeed, "@/o", "@/r"},
+     "--date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-02-30\"",
+     2},
+    {"HoursBackwards",
+     {"--hours=09:00-07:00", kFeed, "@/o", "@/r"},
+     "--hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+     "07:00-09:30, or 23:00-25:00 past midnight), not \"09:00-07:00\"",
+     2},
+    // The fixture feed has no calendar.
+    {"DateWithoutCalendar",
+     {"--date", "2027-01-06", kFeed, "@/o", "@/r"},
+     "--date: " + kFeed + " has neither calendar.txt nor calendar_dates.txt"},
     {"PositionsOverARouteFile",
      {"--positions", "@/r", kFeed, "@/o", "@/r"},
      "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE",
