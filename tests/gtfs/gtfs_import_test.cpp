@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "feed_writer.hpp"
+#include "gtfs/command_line.hpp"
 #include "hop_check.hpp"
 #include "program_texts.hpp"
 #include "run_program.hpp"
@@ -452,6 +453,250 @@ INSTANTIATE_TEST_SUITE_P(SmallFeeds, GtfsRules, testing::ValuesIn(kRuleCases),
 INSTANTIATE_TEST_SUITE_P(SmallFeeds, GtfsMainPatterns, testing::ValuesIn(kMainPatternCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- One day's network ---------------------------------------------------------------------
+// Two routes on the street. S: five weekday trips West - Far, from 07:20 to 08:50. R: a weekday
+// trip a and a Sunday trip c by Mid, a weekday trip b by East that frequencies.txt repeats
+// three times from 08:00 (08:00, 08:20, 08:40), and a weekday night trip n back by Mid at
+// 24:30. 2027-01-01 is a Friday; Wednesday 2027-01-06 is a holiday that runs as a Sunday.
+const std::string kServiceRoutes = "route_id,route_short_name,route_type\nS,S,3\nR,R,3\n";
+const std::string kServiceTrips =
+    "route_id,service_id,trip_id,direction_id\nS,WK,s1,0\nS,WK,s2,0\nS,WK,s3,0\nS,WK,s4,0\n"
+    "S,WK,s5,0\nR,WK,a,0\nR,SU,c,0\nR,WK,b,0\nR,WK,n,1\n";
+const std::string kServiceTimes =
+    "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+    "s1,07:20:00,07:20:00,W,1\ns1,07:30:00,07:30:00,F,2\ns2,07:40:00,07:40:00,W,1\n"
+    "s2,07:50:00,07:50:00,F,2\ns3,07:50:00,07:50:00,W,1\ns3,08:00:00,08:00:00,F,2\n"
+    "s4,08:30:00,08:30:00,W,1\ns4,08:40:00,08:40:00,F,2\ns5,08:50:00,08:50:00,W,1\n"
+    "s5,09:00:00,09:00:00,F,2\n"
+    "a,07:10:00,07:10:00,W,1\na,07:15:00,07:15:00,M,2\na,07:20:00,07:20:00,F,3\n"
+    "c,07:30:00,07:30:00,W,1\nc,07:35:00,07:35:00,M,2\nc,07:40:00,07:40:00,F,3\n"
+    "b,08:00:00,08:00:00,W,1\nb,08:05:00,08:05:00,E,2\nb,08:10:00,08:10:00,F,3\n"
+    // n's rows out of order: its first departure is that of its lowest stop_sequence.
+    "n,24:40:00,24:40:00,W,3\nn,24:30:00,24:30:00,F,1\nn,24:35:00,24:35:00,M,2\n";
+const std::string kCalendar =
+    "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+    "WK,1,1,1,1,1,0,0,20270101,20271231\nSU,0,0,0,0,0,0,1,20270101,20271231\n";
+const std::string kCalendarDates = "service_id,date,exception_type\nWK,20270106,2\nSU,20270106,1\n";
+const std::string kFrequencies =
+    "trip_id,start_time,end_time,headway_secs,exact_times\nb,08:00:00,09:00:00,1200,0\n";
+const std::string kNone = "-";  // the file is not there
+
+struct ServiceCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string outbound;   // the outbound file written, or the message
+    std::string back = "";  // the return file written, or "" for a failure
+    std::string calendar = kCalendar, calendarDates = kCalendarDates, stopTimes = kServiceTimes;
+};
+
+void PrintTo(const ServiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kWeekday = "S\nWest - Far\nR\nWest - East - Far\n",
+                  kWeekdayBack = "S\nFar -\nR\nFar - Mid - West\n";
+
+const ServiceCase kServiceCases[] = {
+    // b's three departures outweigh a and c by Mid, two trips, though b is one trip.
+    {"EveryDepartureCounts", {}, kWeekday, kWeekdayBack},
+    {"AWednesday", {"--date", "2027-01-13"}, kWeekday, kWeekdayBack},
+    {"ASunday", {"--date", "2027-01-10"}, "R\nWest - Mid - Far\n", "R\nFar -\n"},
+    {"AHolidayRunsAsItsDatesSay", {"--date=2027-01-06"}, "R\nWest - Mid - Far\n", "R\nFar -\n"},
+    {"OnlyTheDatesFile", {"--date", "2027-01-06"}, "R\nWest - Mid - Far\n", "R\nFar -\n", kNone},
+    // From the start, up to but not including the end: b's first departure, at 08:00, is out.
+    {"HoursOfEveryDay",
+     {"--hours", "07:00-08:00"},
+     "S\nWest - Far\nR\nWest - Mid - Far\n",
+     "S\nFar -\nR\nFar -\n"},
+    {"TheDeparturesOfAFrequencyInTheHours",
+     {"--hours", "08:00-08:30"},
+     "R\nWest - East - Far\n",
+     "R\nFar -\n"},
+    {"HoursOfADay",
+     {"--date", "2027-01-13", "--hours", "07:00-08:00"},
+     "S\nWest - Far\nR\nWest - Mid - Far\n",
+     "S\nFar -\nR\nFar -\n"},
+    // Without a day, times are those of the service day as the feed writes them.
+    {"PastMidnightAsWritten", {"--hours", "24:00-25:00"}, "R\nFar - Mid - West\n", "R\nWest -\n"},
+    {"MidnightAsWrittenIsNotTheNight",
+     {"--hours", "00:00-01:00"},
+     "--hours 00:00-01:00: no trip of the selected routes leaves between 00:00 and 01:00"},
+    // With a day, its clock: after midnight, the trips of the day before that leave past 24:00.
+    {"AfterMidnightTheDayBeforesNight",
+     {"--date", "2027-01-14", "--hours", "00:00-01:00"},
+     "R\nFar - Mid - West\n",
+     "R\nWest -\n"},
+    {"TheDayBeforeIsAHoliday",
+     {"--date", "2027-01-07", "--hours", "00:00-01:00"},
+     "--hours 00:00-01:00: no trip of the selected routes leaves on Thursday 2027-01-07 between "
+     "00:00 and 01:00"},
+    // A span past midnight on a day's clock is the night that follows it.
+    {"TheNightAfterADay",
+     {"--date", "2027-01-13", "--hours", "24:00-25:00"},
+     "R\nFar - Mid - West\n",
+     "R\nWest -\n"},
+    {"TheNightAfterASunday",
+     {"--date", "2027-01-10", "--hours", "24:00-25:00"},
+     "--hours 24:00-25:00: no trip of the selected routes leaves on Sunday 2027-01-10 between "
+     "24:00 and 25:00"},
+    // R has more departures than S (6 to 5), fewer trips (4 to 5).
+    {"BusiestCountsDepartures",
+     {"--busiest", "1"},
+     "R\nWest - East - Far\n",
+     "R\nFar - Mid - West\n"},
+    // On a Wednesday, c does not run: 5 to 5, and a tie keeps routes.txt order.
+    {"BusiestOfTheDay", {"--date", "2027-01-13", "--busiest=1"}, "S\nWest - Far\n", "S\nFar -\n"},
+    {"ADayWithoutTrips",
+     {"--date", "2027-01-09"},
+     "--date 2027-01-09: no trip of the selected routes runs on Saturday 2027-01-09 (the feed "
+     "covers 2027-01-01 to 2027-12-31)"},
+    {"AfterTheService",
+     {"--date", "2028-01-05"},
+     "--date 2028-01-05: the feed's service ended on 2027-12-31 (it covers 2027-01-01 to "
+     "2027-12-31)"},
+    {"BeforeTheService",
+     {"--date", "2026-12-30"},
+     "--date 2026-12-30: the feed's service starts on 2027-01-01 (it covers 2027-01-01 to "
+     "2027-12-31)"},
+    {"OnlyTheDatesFileCovers",
+     {"--date", "2027-01-13"},
+     "--date 2027-01-13: the feed's service ended on 2027-01-06 (it covers 2027-01-06 to "
+     "2027-01-06)",
+     "",
+     kNone},
+    {"NoCalendarFile",
+     {"--date", "2027-01-13"},
+     "--date: @ has neither calendar.txt nor calendar_dates.txt",
+     "",
+     kNone,
+     kNone},
+    {"WeekdayNeitherZeroNorOne",
+     {"--date", "2027-01-13"},
+     "calendar.txt line 2: monday \"2\" is neither 0 nor 1",
+     "",
+     "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+     "WK,2,1,1,1,1,0,0,20270101,20271231\n"},
+    {"EndDateNoDay",
+     {"--date", "2027-01-13"},
+     "calendar.txt line 2: end_date \"20271301\" is not a day written YYYYMMDD",
+     "",
+     "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+     "WK,1,1,1,1,1,0,0,20270101,20271301\n"},
+    {"ServiceTwice",
+     {"--date", "2027-01-13"},
+     "calendar.txt line 4: service_id \"WK\" is defined twice",
+     "",
+     kCalendar + "WK,1,1,1,1,1,1,1,20270101,20271231\n"},
+    {"ExceptionTypeThree",
+     {"--date", "2027-01-13"},
+     "calendar_dates.txt line 2: exception_type \"3\" is neither 1 nor 2",
+     "",
+     kCalendar,
+     "service_id,date,exception_type\nWK,20270106,3\n"},
+    {"HoursNeedTheFirstDeparture",
+     {"--hours", "07:00-08:00"},
+     "stop_times.txt line 2: trip_id \"s1\" has no departure_time or arrival_time at its first "
+     "stop, which --hours needs",
+     "",
+     kCalendar,
+     kCalendarDates,
+     "trip_id,arrival_time,departure_time,stop_id,stop_sequence\ns1,,,W,1\ns1,07:30:00,07:30:00,"
+     "F,2\n"},
+    {"HoursNeedATime",
+     {"--hours", "07:00-08:00"},
+     "stop_times.txt line 2: trip_id \"s1\" has a time at its first stop that is not written "
+     "HH:MM:SS, which --hours needs",
+     "",
+     kCalendar,
+     kCalendarDates,
+     "trip_id,arrival_time,departure_time,stop_id,stop_sequence\ns1,7:20,7:20,W,1\n"
+     "s1,07:30:00,07:30:00,F,2\n"},
+};
+
+class GtfsServiceDays : public testing::TestWithParam<ServiceCase> {};
+
+// The files written, and busroute's network of them checked against the trips selected.
+TEST_P(GtfsServiceDays, SelectTheTrips) {
+    const ServiceCase& c = GetParam();
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", kStreet);
+    writeFile(feed / "routes.txt", kServiceRoutes);
+    writeFile(feed / "trips.txt", kServiceTrips);
+    writeFile(feed / "stop_times.txt", c.stopTimes);
+    writeFile(feed / "frequencies.txt", kFrequencies);
+    if (c.calendar != kNone) writeFile(feed / "calendar.txt", c.calendar);
+    if (c.calendarDates != kNone) writeFile(feed / "calendar_dates.txt", c.calendarDates);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {feed.path, out / "out.txt", out / "ret.txt"});
+    ProgramResult r = runImport(args);
+    if (c.back.empty()) {
+        std::string message = c.outbound;
+        if (std::size_t at = message.find('@'); at != std::string::npos)
+            message.replace(at, 1, feed.path);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.err, "busroute-gtfs: " + message + "\n");
+        EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+        return;
+    }
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), c.outbound);
+    EXPECT_EQ(readFile(out / "ret.txt"), c.back);
+    std::vector<const char*> argv = {"busroute-gtfs"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    GtfsArguments parsed;
+    std::string error;
+    ASSERT_TRUE(parseGtfsCommandLine(static_cast<int>(argv.size()), argv.data(), parsed, error));
+    ScratchDir again;
+    ImportCheck check = checkImport(feed.path, parsed.options, again.path);
+    ASSERT_TRUE(check.imported) << check.error;
+    EXPECT_EQ(check.inventedHops, std::vector<std::string>{});
+    EXPECT_EQ(check.missingStations, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallFeed, GtfsServiceDays, testing::ValuesIn(kServiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The summary says which day and hours were selected, and why a route is left out.
+TEST(GtfsImport, TheSummarySaysTheDayAndHours) {
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", kStreet);
+    writeFile(feed / "routes.txt", kServiceRoutes);
+    writeFile(feed / "trips.txt", kServiceTrips);
+    writeFile(feed / "stop_times.txt", kServiceTimes);
+    writeFile(feed / "frequencies.txt", kFrequencies);
+    writeFile(feed / "calendar.txt", kCalendar);
+    const struct {
+        std::vector<std::string> options;
+        std::string err;
+    } cases[] = {
+        {{"--date", "2027-01-10"},
+         "busroute-gtfs: one way: route \"R\" (\"R\"): its line to \"Far\" returns as that station "
+         "alone, since no other line of it goes on from there\n"
+         "busroute-gtfs: skipped: route \"S\" (\"S\"): no trip runs on Sunday 2027-01-10\n"
+         "busroute-gtfs: 1 bus, 1 route pair, 3 stations, 2 hops written to @o and @r; 0 names "
+         "changed, 1 route skipped; the trips that run on Sunday 2027-01-10\n"},
+        {{"--hours", "08:00-08:30", "--date", "2027-01-13"},
+         "busroute-gtfs: one way: route \"R\" (\"R\"): its line to \"Far\" returns as that station "
+         "alone, since no other line of it goes on from there\n"
+         "busroute-gtfs: skipped: route \"S\" (\"S\"): no trip leaves on Wednesday 2027-01-13 "
+         "between 08:00 and 08:30\n"
+         "busroute-gtfs: 1 bus, 1 route pair, 3 stations, 2 hops written to @o and @r; 0 names "
+         "changed, 1 route skipped; the trips that leave on Wednesday 2027-01-13 between 08:00 "
+         "and 08:30\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {feed.path, out / "o", out / "r"});
+        ProgramResult r = runImport(args);
+        std::string err = c.err;
+        for (std::size_t at; (at = err.find('@')) != std::string::npos;)
+            err.replace(at, 1, out.path + "/");
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(r.err, err);
+    }
+}
+
 // Routes whose trips make no line are skipped with the reason, the others written.
 TEST(GtfsImport, RoutesWithoutALineAreSkipped) {
     ScratchDir feed, out;
@@ -789,6 +1034,19 @@ const BadFeedCase kBadFeeds[] = {
      "name"},
     {"FieldLargerThanOneMebibyte", "stops.txt", kHugeStops.c_str(),
      "stops.txt line 3: a field is larger than 1 MiB"},
+    {"FrequencyEveryZeroSeconds", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,08:00:00,09:00:00,0\n",
+     "frequencies.txt line 2: headway_secs \"0\" is not a whole number of 1 or more"},
+    {"FrequencyStartNoTime", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,8:00,09:00:00,600\n",
+     "frequencies.txt line 2: start_time \"8:00\" is not a time written HH:MM:SS"},
+    {"FrequencyEndBeforeStart", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,09:00:00,08:59:59,600\n",
+     "frequencies.txt line 2: end_time \"08:59:59\" comes before start_time \"09:00:00\""},
+    {"FrequencyOfNoTrip", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,08:00:00,09:00:00,600\nu,08:00:00,09:00:00,"
+     "600\n",
+     "frequencies.txt line 3: trip_id \"u\" is not defined in trips.txt"},
 };
 
 void PrintTo(const BadFeedCase& c, std::ostream* os) {
