@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -656,6 +657,39 @@ TEST_P(GtfsServiceDays, SelectTheTrips) {
 
 INSTANTIATE_TEST_SUITE_P(SmallFeed, GtfsServiceDays, testing::ValuesIn(kServiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The published feeds beside the checkout, on a Wednesday each covers, and on its morning:
+// busroute's network of the import rides no hop that the day's trips do not run and holds every
+// station they serve. The figures printed are those of the closing note of the change.
+TEST(GtfsImport, PublishedFeedsOnAWednesday) {
+    const std::pair<const char*, const char*> feeds[] = {
+        {"donan.zip", "2020-04-08"}, {"plzen.zip", "2026-02-11"}, {"vilnius.zip", "2015-09-02"}};
+    bool any = false;
+    for (const auto& [name, date] : feeds) {
+        const std::string feed = std::string(SHARED_FEEDS_DIR) + "/" + name;
+        if (!fileExists(feed)) continue;
+        any = true;
+        for (const char* hours : {"", "07:00-09:00"}) {
+            SCOPED_TRACE(feed + " " + date + " " + hours);
+            ImportOptions options;
+            ASSERT_TRUE(parseServiceDate(date, options.service.date));
+            options.service.dateGiven = true;
+            if (*hours) {
+                options.service.hoursGiven = true;
+                ASSERT_TRUE(parseServiceHours(hours, options.service.from, options.service.to));
+            }
+            ScratchDir dir;
+            ImportCheck check = checkImport(feed, options, dir.path);
+            ASSERT_TRUE(check.imported) << check.error;
+            EXPECT_EQ(check.inventedCount, 0u) << testing::PrintToString(check.inventedHops);
+            EXPECT_EQ(check.missingCount, 0u) << testing::PrintToString(check.missingStations);
+            std::printf("%s --date %s%s%s: %zu buses, %zu route pairs, %zu stations, %zu hops\n",
+                        name, date, *hours ? " --hours " : "", hours, check.buses, check.pairs,
+                        check.stations, check.hops);
+        }
+    }
+    if (!any) GTEST_SKIP() << "no published feeds in " << SHARED_FEEDS_DIR;
+}
 
 // The summary says which day and hours were selected, and why a route is left out.
 TEST(GtfsImport, TheSummarySaysTheDayAndHours) {
