@@ -210,12 +210,13 @@ std::vector<char> runningOn(const Calendar& calendar, int date) {
     std::vector<char> runs(calendar.rules.size(), 0);
     for (std::size_t s = 0; s < runs.size(); ++s) {
         const CalendarRule& rule = calendar.rules[s];
-        runs[s] = rule.given && rule.start <= date && date <= rule.end &&
-                  (rule.weekdays >> weekday(date) & 1);
+        bool held = rule.given && rule.start <= date && date <= rule.end &&
+                    (rule.weekdays >> weekday(date) & 1);
+        runs[s] = held ? 1 : 0;
     }
     for (const CalendarException& exception : calendar.exceptions)
         if (exception.date == date)
-            runs[static_cast<std::size_t>(exception.service)] = exception.added;
+            runs[static_cast<std::size_t>(exception.service)] = exception.added ? 1 : 0;
     return runs;
 }
 

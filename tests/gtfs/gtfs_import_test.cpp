@@ -485,8 +485,8 @@ const std::string kNone = "-";  // the file is not there
 struct ServiceCase {
     const char* name;
     std::vector<std::string> options;
-    std::string outbound;   // the outbound file written, or the message
-    std::string back = "";  // the return file written, or "" for a failure
+    std::string outbound;  // the outbound file written, or the message
+    std::string back{};    // the return file written, or "" for a failure
     std::string calendar = kCalendar, calendarDates = kCalendarDates, stopTimes = kServiceTimes;
 };
 
