@@ -412,7 +412,8 @@ bool selectDepartures(const FeedFiles& files, const ServiceSelection& selection,
         total += trip.weight;
         anyLeftOut = anyLeftOut || trip.weight == 0;
     }
-    if (anyTrip && selection.dateGiven && onTheDay == 0) {
+    // A day without trips may still have the night of the day before in its hours.
+    if (anyTrip && selection.dateGiven && onTheDay == 0 && total == 0) {
         error = noDayMessage(selection, calendar);
         return false;
     }

@@ -527,6 +527,11 @@ const ServiceCase kServiceCases[] = {
      {"--date", "2027-01-14", "--hours", "00:00-01:00"},
      "R\nFar - Mid - West\n",
      "R\nWest -\n"},
+    // Saturday has no trip of its own, but Friday's night runs into it.
+    {"AfterMidnightOfADayWithoutTrips",
+     {"--date", "2027-01-09", "--hours", "00:00-01:00"},
+     "R\nFar - Mid - West\n",
+     "R\nWest -\n"},
     {"TheDayBeforeIsAHoliday",
      {"--date", "2027-01-07", "--hours", "00:00-01:00"},
      "--hours 00:00-01:00: no trip of the selected routes leaves on Thursday 2027-01-07 between "
