@@ -488,6 +488,7 @@ struct ServiceCase {
     std::string outbound;  // the outbound file written, or the message
     std::string back{};    // the return file written, or "" for a failure
     std::string calendar = kCalendar, calendarDates = kCalendarDates, stopTimes = kServiceTimes;
+    std::string trips = kServiceTrips;
 };
 
 void PrintTo(const ServiceCase& c, std::ostream* os) {
@@ -576,6 +577,20 @@ const ServiceCase kServiceCases[] = {
      "",
      kNone,
      kNone},
+    {"ACalendarWithoutDays",
+     {"--date", "2027-01-13"},
+     "--date 2027-01-13: the feed's calendar names no day on which a trip runs",
+     "",
+     "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n",
+     kNone},
+    {"TripsWithoutService",
+     {"--date", "2027-01-13"},
+     "--date: trips.txt has no column service_id",
+     "",
+     kCalendar,
+     kCalendarDates,
+     kServiceTimes,
+     "route_id,trip_id\nS,s1\nS,s2\nS,s3\nS,s4\nS,s5\nR,a\nR,c\nR,b\nR,n\n"},
     {"WeekdayNeitherZeroNorOne",
      {"--date", "2027-01-13"},
      "calendar.txt line 2: monday \"2\" is neither 0 nor 1",
@@ -627,7 +642,7 @@ TEST_P(GtfsServiceDays, SelectTheTrips) {
     ScratchDir feed, out;
     writeFile(feed / "stops.txt", kStreet);
     writeFile(feed / "routes.txt", kServiceRoutes);
-    writeFile(feed / "trips.txt", kServiceTrips);
+    writeFile(feed / "trips.txt", c.trips);
     writeFile(feed / "stop_times.txt", c.stopTimes);
     writeFile(feed / "frequencies.txt", kFrequencies);
     if (c.calendar != kNone) writeFile(feed / "calendar.txt", c.calendar);
