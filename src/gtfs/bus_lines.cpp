@@ -106,10 +106,11 @@ struct Stations {
     std::vector<std::string> names;  // per station id: its name
 };
 
+// Rounded up, so that stops split for lying past the limit never read as lying at it.
 std::string distanceText(double metres) {
     char text[32];
     if (metres < 1000)
-        std::snprintf(text, sizeof text, "%.0f m", metres);
+        std::snprintf(text, sizeof text, "%.0f m", std::ceil(metres));
     else
         std::snprintf(text, sizeof text, "%.1f km", metres / 1000);
     return text;

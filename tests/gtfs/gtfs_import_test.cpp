@@ -571,12 +571,12 @@ TEST(GtfsImport, MergeWithinSetsTheWalk) {
     } cases[] = {
         {{},
          "R\nMill (1) - Far\nMill (2) - Far\n",
-         "\"Mill\" is 2 stations, since its stops lie up to 600 m apart: \"Mill (1)\" (stop "
+         "\"Mill\" is 2 stations, since its stops lie up to 601 m apart: \"Mill (1)\" (stop "
          "\"M1\"), \"Mill (2)\" (stop \"M3\")"},
         {{"--merge-within", "601"}, "R\nMill - Far\n", ""},
         {{"--merge-within=0"},
          "R\nMill (1) - Far\nMill (2) - Far\nMill (3) - Far\n",
-         "\"Mill\" is 3 stations, since its stops lie up to 600 m apart: \"Mill (1)\" (stop "
+         "\"Mill\" is 3 stations, since its stops lie up to 601 m apart: \"Mill (1)\" (stop "
          "\"M1\"), \"Mill (2)\" (stop \"M2\"), \"Mill (3)\" (stop \"M3\")"},
     };
     ScratchDir feed;
