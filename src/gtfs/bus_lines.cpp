@@ -205,6 +205,7 @@ Stations nameStations(const Feed& feed, double mergeWithin, ImportSummary& summa
         const std::vector<int>& tops = topsOf[base];
         if (tops.size() < 2) continue;
         std::vector<std::vector<Point>> theirs;
+        theirs.reserve(tops.size());
         for (int top : tops)
             theirs.push_back(std::move(points[static_cast<std::size_t>(top)]));
         nameTops(feed, taken, std::string(base), tops, theirs, mergeWithin, stations, summary);
