@@ -439,6 +439,14 @@ const RuleCase kRuleCases[] = {
      "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\nR,b\n",
      "trip_id,stop_id,stop_sequence\na,P1,1\na,W,2\na,P2,3\nb,P2,1\nb,Q,2\nb,O,3\n",
      "R\nSquare (2) - West - Square (2)\n", "R\nSquare (2) - Square (3) - Square (1)\n"},
+    // A parent station whose served platform has no position lies where the parent does, 7 km
+    // from the other Depot: two stations, not one loop.
+    {"APlatformWithoutAPositionLiesAtItsStation",
+     "stop_id,stop_name,stop_lat,stop_lon,parent_station\nD,Depot,50,8,\nD1,Depot 1,,,D\n"
+     "E,Depot,50,8.1,\nW,West,50,8.05,\n",
+     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
+     "trip_id,stop_id,stop_sequence\na,D1,1\na,W,2\na,E,3\n", "R\nDepot (1) - West - Depot (2)\n",
+     "R\nDepot (2) -\n"},
     // Each byte that is not valid UTF-8 becomes U+FFFD.
     {"NamesThatAreNotUtf8",
      "stop_id,stop_name\nW,Caf\xE9\nE,\xC3\xA9"
