@@ -407,6 +407,13 @@ const RuleCase kRuleCases[] = {
      "d,E,3\nd,F,4\ne,F,1\ne,W,2\nf,W,1\nf,M,2\n",
      "R\nWest - Far\nMid - East\nWest - Mid - East - Far\n",
      "R\nFar - West\nEast - Far\nFar - West\n"},
+    // The main lines join by the hop Mid to East that trip e runs, so e's line, which holds
+    // that hop alone, needs no pair of its own.
+    {"TheHopThatJoinsTheMainLinesIsWritten", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,1\nR,d,1\nR,e,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,W,1\nb,M,2\nc,E,1\nc,W,2\nd,E,1\nd,W,2\n"
+     "e,M,1\ne,E,2\n",
+     "R\nWest - Mid\n", "R\nEast - West\n"},
     // Two stops of one name far apart are two stations, told apart by a number: no route rides
     // from Alpha to Gamma through a Church that is two places.
     {"StopsOfOneNameFarApartAreTwoStations", kChurches,
