@@ -70,10 +70,20 @@ std::string tooManyBuses(const std::vector<BusLines>& buses) {
     return text + ")";
 }
 
+// How far apart the stops lie that one name joins into one station, when it joins any.
+std::string joinedByName(double metres) {
+    if (metres < 0) return "";
+    char text[80];
+    std::snprintf(text, sizeof text, " (stops of one name joined up to %.0f m apart)", metres);
+    return text;
+}
+
 void printSummary(const GtfsArguments& args, const std::vector<BusLines>& buses,
                   const ImportSummary& summary) {
     for (const auto& line : summary.namesChanged)
         say("name changed: " + line);
+    for (const auto& line : summary.namesSplit)
+        say("name split: " + line);
     for (const auto& line : summary.merges)
         say("merged: " + line);
     for (const auto& line : summary.oneWay)
@@ -88,6 +98,8 @@ void printSummary(const GtfsArguments& args, const std::vector<BusLines>& buses,
         " written to " + args.paths[1] + " and " + args.paths[2] +
         (args.positionsGiven ? " (their positions to " + args.positions + ")" : "") + "; " +
         counted(summary.namesChanged.size(), "name", "names") + " changed, " +
+        counted(summary.namesSplit.size(), "name", "names") + " split" +
+        joinedByName(summary.largestJoined) + ", " +
         counted(summary.routesSkipped.size(), "route", "routes") + " skipped";
     if (summary.routesNotSelected > 0)
         totals += ", " +
@@ -110,7 +122,8 @@ bool importFeed(const std::string& path, const ImportOptions& options, Feed& fee
                   loadTrips(files, feed, error) && loadStopTimes(files, feed, error) &&
                   narrowRoutes(feed, options, summary, error);
     closeFeed(files);
-    if (loaded) buses = makeBusLines(feed, options.mainPatterns, summary, places);
+    if (loaded)
+        buses = makeBusLines(feed, options.mainPatterns, options.mergeWithin, summary, places);
     return loaded;
 }
 
