@@ -13,8 +13,8 @@
 #include <unordered_set>
 
 #include "gtfs/station_names.hpp"
-#include "message_text/message_text.hpp"
 #include "route_format/route_format.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 
