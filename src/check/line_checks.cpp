@@ -322,6 +322,7 @@ void checkCapacities(Check& c) {
     }
 }
 
+// ---- Warnings on the lines as read, in the order they run ---------------------------------
 void checkLines(Check& c) {
     checkEmptyFiles(c);
     checkEarlyEnd(c, kOutboundFile);

@@ -8,8 +8,9 @@ std::string quotedName(std::string_view text) {
     std::size_t shown = text.size();
     if (shown > kQuotedBytes) {
         shown = kQuotedBytes;
-        // The cut falls before a character, not inside one.
-        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80)
+        // The cut falls before a character, not inside one; a character is at most four bytes,
+        // so bytes that only continue one go no further back than that.
+        while (shown > kQuotedBytes - 3 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80)
             --shown;
     }
     std::string q = "\"";

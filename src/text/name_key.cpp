@@ -35,7 +35,7 @@ void appendSpaced(std::string& key, std::string_view text, bool controlBlanks, b
         if (static_cast<unsigned char>(c) >= 0x80) {
             Decoded d = decodeUtf8At(text, i);
             length = std::max<std::size_t>(d.length, 1);
-            isBlank = d.length > 0 && isUnicodeSpace(d.codepoint);
+            isBlank = isUnicodeSpace(d.codepoint);  // -1, no space, where none decodes
         }
         if (isBlank) {
             blank = true;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <utf8proc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "text/utf8.hpp"
 
@@ -156,6 +158,18 @@ TEST(Utf8, DecodesAndFindsTheFirstBadByte) {
     EXPECT_EQ(euro.length, 3U);
     EXPECT_EQ(decodeUtf8At("x", 1).length, 0U);  // past the end
     EXPECT_EQ(fromLatin1("Caf\xE9 \xFF"), "Caf\xC3\xA9 \xC3\xBF");
+    EXPECT_EQ(codePoints("a\xFF\xC3\xA9"), (std::vector<std::int32_t>{'a', 0xFFFD, 0xE9}));
+}
+
+TEST(Utf8, SpacesAndDashesBeyondAscii) {
+    for (std::int32_t space : {0xA0, 0x1680, 0x2003, 0x202F, 0x3000})
+        EXPECT_TRUE(isUnicodeSpace(space)) << space;
+    for (std::int32_t other : {0x20, 0x09, 0x41, 0x2013, -1})
+        EXPECT_FALSE(isUnicodeSpace(other)) << other;
+    for (std::int32_t dash : {0x2010, 0x2013, 0x2014, 0x2212, 0x2796})
+        EXPECT_TRUE(isDashLike(dash)) << dash;
+    for (std::int32_t other : {0x41, 0xA0, 0x5F})
+        EXPECT_FALSE(isDashLike(other)) << other;
 }
 
 }  // namespace
