@@ -14,8 +14,8 @@
 
 #include "gtfs/station_names.hpp"
 #include "gtfs/station_places.hpp"
-#include "message_text/message_text.hpp"
 #include "route_format/route_format.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 const char kGtfsHelp[] =
     "usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n"

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "gtfs/station_names.hpp"
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "gtfs/feed_files.hpp"
 #include "gtfs/route_writer.hpp"
 #include "gtfs/station_names.hpp"
-#include "message_text/message_text.hpp"
 #include "route_format/route_format.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 
