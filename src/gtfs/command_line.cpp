@@ -6,13 +6,15 @@
 #include <string_view>
 #include <system_error>
 
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 const char kGtfsHelp[] =
     "usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n"
     "Turns a GTFS feed (its zip file, or a folder holding its .txt files) into the outbound\n"
     "and the return route file that busroute reads: one bus per bus route, its most common\n"
-    "stop pattern each way first, then further patterns until every stop it serves is written.\n"
+    "stop pattern each way first, then further patterns until every stop it serves and every\n"
+    "hop its trips run is written; stops of one name are one station only where they are one\n"
+    "place.\n"
     "\n"
     "Options:\n"
     "  --all-types      take the routes of every route_type, not only buses\n"
@@ -30,6 +32,9 @@ const char kGtfsHelp[] =
     "                   with --date, on that day's clock, else as the feed writes times\n"
     "  --main-patterns  one route pair per bus: its most common pattern each way\n"
     "  --positions FILE also write NAME<TAB>LATITUDE<TAB>LONGITUDE for every station\n"
+    "  --merge-within METRES\n"
+    "                   stops of one name are one station only if every two of them\n"
+    "                   lie within METRES of each other (default 500)\n"
     "  --feed-folder NAME\n"
     "                   the folder of the zip (or of the folder FEED) that holds the\n"
     "                   feed's files, when it holds more than one feed\n"
@@ -54,7 +59,8 @@ std::vector<std::string> splitList(std::string_view list) {
 
 // The options that narrow a big feed down and say where its stations are, all with a value.
 bool isPlaceOption(std::string_view name) {
-    return name == "--busiest" || name == "--near" || name == "--radius" || name == "--positions";
+    return name == "--busiest" || name == "--near" || name == "--radius" || name == "--positions" ||
+           name == "--merge-within";
 }
 
 // The options that pick the trips of a day and its hours.
@@ -108,6 +114,11 @@ bool takePlaceOption(std::string_view name, std::string_view value, GtfsArgument
         options.radiusText = std::string(value);
         if (parseNumber(value, options.radiusKm) && options.radiusKm > 0) return true;
         error = "--radius needs a distance in km above 0, not " + quotedName(value);
+        return false;
+    }
+    if (name == "--merge-within") {
+        if (parseNumber(value, options.mergeWithin) && options.mergeWithin >= 0) return true;
+        error = "--merge-within needs a distance in metres of 0 or more, not " + quotedName(value);
         return false;
     }
     args.positionsGiven = true;

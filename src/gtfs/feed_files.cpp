@@ -13,7 +13,7 @@
 #include <unordered_set>
 
 #include "gtfs/station_names.hpp"
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 

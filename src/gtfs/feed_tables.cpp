@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "gtfs/station_names.hpp"
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 

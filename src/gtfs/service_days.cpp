@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 

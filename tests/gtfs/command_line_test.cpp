@@ -36,6 +36,7 @@ std::string described(const GtfsArguments& a) {
     if (o.mainPatterns) d << "; main patterns";
     if (o.feedFolderGiven) d << "; feed folder " << o.feedFolder;
     if (a.positionsGiven) d << "; positions " << a.positions;
+    if (o.mergeWithin != kDefaultMergeWithin) d << "; merge within " << o.mergeWithin;
     if (a.help) d << "; help";
     if (a.version) d << "; version";
     return d.str();
@@ -54,11 +55,30 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
 const CommandLineCase kCases[] = {
     {"ThreePaths", {"f.zip", "o", "r"}, "paths f.zip o r"},
     {"EveryOption",
-     {"--all-types", "--routes", "1,,2", "--routes=3", "--agency=A", "--busiest", "4", "--near",
-      "50.5,-8.25", "--radius=2", "--main-patterns", "--feed-folder", "gtfs", "--positions",
-      "p.txt", "f.zip", "o", "r"},
+     {"--all-types",
+      "--routes",
+      "1,,2",
+      "--routes=3",
+      "--agency=A",
+      "--busiest",
+      "4",
+      "--near",
+      "50.5,-8.25",
+      "--radius=2",
+      "--main-patterns",
+      "--feed-folder",
+      "gtfs",
+      "--positions",
+      "p.txt",
+      "--merge-within",
+      "120.5",
+      "f.zip",
+      "o",
+      "r"},
      "paths f.zip o r; all types; routes 1 2 3; agency A; busiest 4; near 50.5,-8.25; radius 2; "
-     "main patterns; feed folder gtfs; positions p.txt"},
+     "main patterns; feed folder gtfs; positions p.txt; merge within 120.5"},
+    // 0: only stops at the very same point share a station.
+    {"MergeWithinZero", {"--merge-within=0", "f", "o", "r"}, "paths f o r; merge within 0"},
     {"DashDashEndsTheOptions", {"--", "--all-types", "-h", "-"}, "paths --all-types -h -"},
     {"Help", {"--help"}, "paths; help"},
     {"ShortHelpAmongPaths", {"f.zip", "-h"}, "paths f.zip; help"},
@@ -85,6 +105,12 @@ const CommandLineCase kCases[] = {
     {"RadiusZero",
      {"--near", "50,8", "--radius", "0", "f", "o", "r"},
      "error: --radius needs a distance in km above 0, not \"0\""},
+    {"MergeWithinNegative",
+     {"--merge-within", "-1", "f", "o", "r"},
+     "error: --merge-within needs a distance in metres of 0 or more, not \"-1\""},
+    {"MergeWithinInKilometres",
+     {"--merge-within=0.5km", "f", "o", "r"},
+     "error: --merge-within needs a distance in metres of 0 or more, not \"0.5km\""},
     {"NearAlone", {"--near", "50,8", "f", "o", "r"}, "error: --near needs --radius KM"},
     {"RadiusAlone", {"--radius", "3", "f", "o", "r"}, "error: --radius needs --near LAT,LON"},
     // Days since 1970-01-01, seconds into the day.

@@ -101,7 +101,9 @@ std::string summary(const std::string& outbound, const std::string& back) {
            "takes it)\n"
            "busroute-gtfs: skipped: route \"R7\" (\"7\"): no trips\n"
            "busroute-gtfs: 6 buses, 7 route pairs, 15 stations, 28 hops written to " +
-           outbound + " and " + back + "; 5 names changed, 2 routes skipped\n";
+           outbound + " and " + back +
+           "; 5 names changed, 0 names split (stops of one name joined up to 13 m apart), 2 "
+           "routes skipped\n";
 }
 
 // ---- The fixture feed ----------------------------------------------------------------------
@@ -271,6 +273,16 @@ const std::string kStreet =
     "stop_id,stop_name,stop_lat,stop_lon\nW,West,50,8.00\nM,Mid,50,8.01\nE,East,50,8.02\n"
     "F,Far,50,8.03\nFX,Far Across,50.0001,8.0301\n";
 
+// Alpha, Beta, Gamma and two stops named Church 133 km apart.
+const std::string kChurches =
+    "stop_id,stop_name,stop_lat,stop_lon\nA,Alpha,50,8.00\nB,Beta,50,8.005\nG,Gamma,51.2,8.02\n"
+    "C1,Church,50,8.01\nC2,Church,51.2,8.01\n";
+
+// Four stops named Mill 300 m apart along a street (the last without a position), and Far.
+const std::string kMills =
+    "stop_id,stop_name,stop_lat,stop_lon\nM1,Mill,50,8.0\nM2,Mill,50,8.0042\nM3,Mill,50,8.0084\n"
+    "M4,Mill,,\nF,Far,50,8.05\n";
+
 const RuleCase kRuleCases[] = {
     // Trip b, without a direction, is no return line, but it serves Mid, and runs on from East.
     {"OnlyDirectionOneGoesOutAndATripRunsOn", kStreet, "route_id,route_type\nR,3\n",
@@ -381,6 +393,69 @@ const RuleCase kRuleCases[] = {
      "route_id,trip_id\nR,a\nS,b\n", "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\nb,W,1\nb,E,2\n",
      "Mukdahan to Bangkok\nWest - East\nMukdahan Mukdahan to Bangkok\nWest - East\n",
      "Mukdahan to Bangkok\nEast -\nMukdahan Mukdahan to Bangkok\nEast -\n"},
+    // The smallest case of a hop that only a less common pattern runs: Beta to Alpha. Its line
+    // is a further pair once every station is written, so Gamma reaches Alpha.
+    {"EveryHopATripRunsIsWritten", kChurches, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,0\nR,d,1\nR,e,1\nR,f,1\nR,g,1\n",
+     "trip_id,stop_id,stop_sequence\na,A,1\na,B,2\na,G,3\nb,A,1\nb,B,2\nb,G,3\nc,A,1\nc,B,2\n"
+     "c,G,3\nd,G,1\nd,B,2\ne,G,1\ne,B,2\nf,G,1\nf,B,2\ng,G,1\ng,B,2\ng,A,3\n",
+     "R\nAlpha - Beta - Gamma\nGamma - Beta - Alpha\n", "R\nGamma - Beta\nAlpha - Beta - Gamma\n"},
+    // Every station is written once Mid - East is (back on the rest of d's line from East), but
+    // not the hop West to Mid: d's line runs it, and is a further pair before f's, which does
+    // too (a tie of one hop and one trip each, to the earlier trip).
+    {"FurtherPairsUntilEveryHopIsWritten", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,0\nR,d,0\nR,e,1\nR,f,1\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,F,2\nb,W,1\nb,F,2\nc,M,1\nc,E,2\nd,W,1\nd,M,2\n"
+     "d,E,3\nd,F,4\ne,F,1\ne,W,2\nf,W,1\nf,M,2\n",
+     "R\nWest - Far\nMid - East\nWest - Mid - East - Far\n",
+     "R\nFar - West\nEast - Far\nFar - West\n"},
+    // The main lines join by the hop Mid to East that trip e runs, so e's line, which holds
+    // that hop alone, needs no pair of its own.
+    {"TheHopThatJoinsTheMainLinesIsWritten", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,1\nR,d,1\nR,e,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,W,1\nb,M,2\nc,E,1\nc,W,2\nd,E,1\nd,W,2\n"
+     "e,M,1\ne,E,2\n",
+     "R\nWest - Mid\n", "R\nEast - West\n"},
+    // Two stops of one name far apart are two stations, told apart by a number: no route rides
+    // from Alpha to Gamma through a Church that is two places.
+    {"StopsOfOneNameFarApartAreTwoStations", kChurches,
+     "route_id,route_short_name,route_long_name,route_type\nM,1,Main,3\nS,2,Second,3\n",
+     "route_id,trip_id\nM,a\nS,b\n",
+     "trip_id,stop_id,stop_sequence\na,A,1\na,C1,2\nb,C2,1\nb,G,2\n",
+     "1 Main\nAlpha - Church (1)\n2 Second\nChurch (2) - Gamma\n",
+     "1 Main\nChurch (1) -\n2 Second\nGamma -\n"},
+    // Names that only the cleaning makes one are one station only where they are one place.
+    {"NamesThatTheCleaningJoinsAreSplitToo",
+     "stop_id,stop_name,stop_lat,stop_lon\nN1,North-Gate,50,8.00\nB,Beta,50,8.01\n"
+     "N2,North\xE2\x80\x93Gate,50,8.02\nN3,North-Gate,50.001,8.00\n",
+     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\nR,b\n",
+     "trip_id,stop_id,stop_sequence\na,N1,1\na,B,2\na,N2,3\nb,N2,1\nb,B,2\nb,N3,3\n",
+     "R\nNorth\xE2\x80\x93Gate (1) - Beta - North\xE2\x80\x93Gate (2)\n",
+     "R\nNorth\xE2\x80\x93Gate (2) - Beta - North\xE2\x80\x93Gate (1)\n"},
+    // Mill 1 and 2 lie 300 m apart, 2 and 3 too, but 1 and 3 600 m: the walk holds between any
+    // two stops of a station, not step by step. Mill 4 has no position and joins by name.
+    {"TheWalkHoldsBetweenAnyTwoStops", kMills, "route_id,route_type\nR,3\n",
+     "route_id,trip_id\nR,a\nR,b\nR,c\nR,d\n",
+     "trip_id,stop_id,stop_sequence\na,M1,1\na,F,2\nb,M2,1\nb,F,2\nc,M3,1\nc,F,2\nd,M4,1\n"
+     "d,F,2\n",
+     "R\nMill (1) - Far\nMill (2) - Far\n", "R\nFar -\nFar -\n"},
+    // The platforms of one parent station are one station however far apart; another stop of
+    // its name far away is another, and the number skips a name that a stop already has.
+    {"PlatformsStayOneAndNumbersAreNew",
+     "stop_id,stop_name,stop_lat,stop_lon,parent_station\nS,Square,50,8.01,\n"
+     "P1,Square A,50,8.00,S\nP2,Square B,50,8.02,S\nQ,Square,51,8,\nO,Square (1),50.5,8,\n"
+     "W,West,50,7.9,\n",
+     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\nR,b\n",
+     "trip_id,stop_id,stop_sequence\na,P1,1\na,W,2\na,P2,3\nb,P2,1\nb,Q,2\nb,O,3\n",
+     "R\nSquare (2) - West - Square (2)\n", "R\nSquare (2) - Square (3) - Square (1)\n"},
+    // A parent station whose served platform has no position lies where the parent does, 7 km
+    // from the other Depot: two stations, not one loop.
+    {"APlatformWithoutAPositionLiesAtItsStation",
+     "stop_id,stop_name,stop_lat,stop_lon,parent_station\nD,Depot,50,8,\nD1,Depot 1,,,D\n"
+     "E,Depot,50,8.1,\nW,West,50,8.05,\n",
+     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
+     "trip_id,stop_id,stop_sequence\na,D1,1\na,W,2\na,E,3\n", "R\nDepot (1) - West - Depot (2)\n",
+     "R\nDepot (2) -\n"},
     // Each byte that is not valid UTF-8 becomes U+FFFD.
     {"NamesThatAreNotUtf8",
      "stop_id,stop_name\nW,Caf\xE9\nE,\xC3\xA9"
@@ -435,6 +510,7 @@ void expectRule(const RuleCase& c, bool mainPatterns) {
     EXPECT_EQ(check.inventedHops, std::vector<std::string>{});
     if (!mainPatterns) {
         EXPECT_EQ(check.missingStations, std::vector<std::string>{});
+        EXPECT_EQ(check.missingHops, std::vector<std::string>{});
     }
 }
 
@@ -495,8 +571,9 @@ void PrintTo(const ServiceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const std::string kWeekday = "S\nWest - Far\nR\nWest - East - Far\n",
-                  kWeekdayBack = "S\nFar -\nR\nFar - Mid - West\n";
+// Every hop that the trips run is written: a's and c's from West to Mid and on to Far too.
+const std::string kWeekday = "S\nWest - Far\nR\nWest - East - Far\nWest - Mid - Far\n",
+                  kWeekdayBack = "S\nFar -\nR\nFar - Mid - West\nFar - Mid - West\n";
 
 const ServiceCase kServiceCases[] = {
     // b's three departures outweigh a and c by Mid, two trips, though b is one trip.
@@ -549,8 +626,8 @@ const ServiceCase kServiceCases[] = {
     // R has more departures than S (6 to 5), fewer trips (4 to 5).
     {"BusiestCountsDepartures",
      {"--busiest", "1"},
-     "R\nWest - East - Far\n",
-     "R\nFar - Mid - West\n"},
+     "R\nWest - East - Far\nWest - Mid - Far\n",
+     "R\nFar - Mid - West\nFar - Mid - West\n"},
     // On a Wednesday, c does not run: 5 to 5, and a tie keeps routes.txt order.
     {"BusiestOfTheDay", {"--date", "2027-01-13", "--busiest=1"}, "S\nWest - Far\n", "S\nFar -\n"},
     {"ADayWithoutTrips",
@@ -673,6 +750,7 @@ TEST_P(GtfsServiceDays, SelectTheTrips) {
     ASSERT_TRUE(check.imported) << check.error;
     EXPECT_EQ(check.inventedHops, std::vector<std::string>{});
     EXPECT_EQ(check.missingStations, std::vector<std::string>{});
+    EXPECT_EQ(check.missingHops, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallFeed, GtfsServiceDays, testing::ValuesIn(kServiceCases),
@@ -703,9 +781,14 @@ TEST(GtfsImport, PublishedFeedsOnAWednesday) {
             ASSERT_TRUE(check.imported) << check.error;
             EXPECT_EQ(check.inventedCount, 0u) << testing::PrintToString(check.inventedHops);
             EXPECT_EQ(check.missingCount, 0u) << testing::PrintToString(check.missingStations);
-            std::printf("%s --date %s%s%s: %zu buses, %zu route pairs, %zu stations, %zu hops\n",
-                        name, date, *hours ? " --hours " : "", hours, check.buses, check.pairs,
-                        check.stations, check.hops);
+            EXPECT_EQ(check.missingHopCount, 0u) << testing::PrintToString(check.missingHops);
+            std::printf(
+                "%s --date %s%s%s: %zu buses, %zu route pairs, %zu stations, %zu hops, "
+                "%zu run hops missing, stops of one station up to %.0f m apart (%.0f m "
+                "of different parent stations)\n",
+                name, date, *hours ? " --hours " : "", hours, check.buses, check.pairs,
+                check.stations, check.hops, check.missingHopCount, check.largestSpan,
+                check.largestByName);
         }
     }
     if (!any) GTEST_SKIP() << "no published feeds in " << SHARED_FEEDS_DIR;
@@ -729,14 +812,15 @@ TEST(GtfsImport, TheSummarySaysTheDayAndHours) {
          "alone, since no other line of it goes on from there\n"
          "busroute-gtfs: skipped: route \"S\" (\"S\"): no trip runs on Sunday 2027-01-10\n"
          "busroute-gtfs: 1 bus, 1 route pair, 3 stations, 2 hops written to @o and @r; 0 names "
-         "changed, 1 route skipped; the trips that run on Sunday 2027-01-10\n"},
+         "changed, 0 names split, 1 route skipped; the trips that run on Sunday 2027-01-10\n"},
         {{"--hours", "08:00-08:30", "--date", "2027-01-13"},
          "busroute-gtfs: one way: route \"R\" (\"R\"): its line to \"Far\" returns as that station "
          "alone, since no other line of it goes on from there\n"
          "busroute-gtfs: skipped: route \"S\" (\"S\"): no trip leaves on Wednesday 2027-01-13 "
          "between 08:00 and 08:30\n"
          "busroute-gtfs: 1 bus, 1 route pair, 3 stations, 2 hops written to @o and @r; 0 names "
-         "changed, 1 route skipped; the trips that leave on Wednesday 2027-01-13 between 08:00 "
+         "changed, 0 names split, 1 route skipped; the trips that leave on Wednesday 2027-01-13 "
+         "between 08:00 "
          "and 08:30\n"},
     };
     for (const auto& c : cases) {
@@ -748,6 +832,92 @@ TEST(GtfsImport, TheSummarySaysTheDayAndHours) {
             err.replace(at, 1, out.path + "/");
         EXPECT_EQ(r.exitStatus, 0);
         EXPECT_EQ(r.err, err);
+    }
+}
+
+// The two smallest cases through busroute: Gamma reaches Alpha on the hop that only a
+// less common pattern runs, and no route rides from Alpha to Gamma through a Church that is two
+// places 133 km apart. The split is reported with its distance, the totals count it, and each
+// Church has the place of its own stop.
+TEST(GtfsImport, BusrouteRidesTheHopsTheTripsRun) {
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", kChurches);
+    writeFile(feed / "routes.txt",
+              "route_id,route_short_name,route_long_name,route_type\nM,1,Main,3\nS,2,Second,3\n"
+              "R,3,,3\n");
+    writeFile(feed / "trips.txt",
+              "route_id,trip_id,direction_id\nM,m,0\nS,s,0\nR,a,0\nR,b,0\nR,c,0\nR,d,1\n"
+              "R,e,1\nR,f,1\nR,g,1\n");
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\nm,A,1\nm,C1,2\ns,C2,1\ns,G,2\na,A,1\na,B,2\n"
+              "a,G,3\nb,A,1\nb,B,2\nb,G,3\nc,A,1\nc,B,2\nc,G,3\nd,G,1\nd,B,2\ne,G,1\n"
+              "e,B,2\nf,G,1\nf,B,2\ng,G,1\ng,B,2\ng,A,3\n");
+    ProgramResult r = runImport({"--positions", out / "p.txt", feed.path, out / "o", out / "r"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: name split: \"Church\" is 2 stations, since its stops lie up "
+              "to 133.4 km apart: \"Church (1)\" (stop \"C1\"), \"Church (2)\" (stop "
+              "\"C2\")\n"
+              "busroute-gtfs: one way: route \"M\" (\"1\"): its line to \"Church (1)\" "
+              "returns as that station alone, since no other line of it goes on from there\n"
+              "busroute-gtfs: one way: route \"S\" (\"2\"): its line to \"Gamma\" returns "
+              "as that station alone, since no other line of it goes on from there\n"
+              "busroute-gtfs: 3 buses, 4 route pairs, 5 stations, 6 hops written to " +
+                  (out / "o") + " and " + (out / "r") + " (their positions to " + (out / "p.txt") +
+                  "); 0 names changed, 1 name split, 0 routes skipped\n");
+    EXPECT_EQ(readFile(out / "p.txt"),
+              "Alpha\t50.000000\t8.000000\nChurch (1)\t50.000000\t8.010000\n"
+              "Church (2)\t51.200000\t8.010000\nGamma\t51.200000\t8.020000\n"
+              "Beta\t50.000000\t8.005000\n");
+    const struct {
+        const char *from, *to, *out;
+    } routes[] = {
+        {"Gamma", "Alpha",
+         "3 4 0 \nGamma (3) --> Beta (3) --> Alpha\n3: Gamma -> Alpha (2 stops)\n"},
+        {"Alpha", "Church (2)", "Given source and destination are not connected\n"},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.to);
+        ProgramResult ride =
+            runBusrouteBinary({"--route", route.from, route.to, out / "o", out / "r"}, "");
+        EXPECT_EQ(ride.out, route.out);
+    }
+}
+
+// --merge-within sets the walk between two stops of one name that are one station: the four
+// Mills of kMills lie 300 m apart along a street, Mill 4 without a position.
+TEST(GtfsImport, MergeWithinSetsTheWalk) {
+    const struct {
+        std::vector<std::string> options;
+        std::string outbound, split;
+    } cases[] = {
+        {{},
+         "R\nMill (1) - Far\nMill (2) - Far\n",
+         "\"Mill\" is 2 stations, since its stops lie up to 601 m apart: \"Mill (1)\" (stop "
+         "\"M1\"), \"Mill (2)\" (stop \"M3\")"},
+        {{"--merge-within", "601"}, "R\nMill - Far\n", ""},
+        {{"--merge-within=0"},
+         "R\nMill (1) - Far\nMill (2) - Far\nMill (3) - Far\n",
+         "\"Mill\" is 3 stations, since its stops lie up to 601 m apart: \"Mill (1)\" (stop "
+         "\"M1\"), \"Mill (2)\" (stop \"M2\"), \"Mill (3)\" (stop \"M3\")"},
+    };
+    ScratchDir feed;
+    writeFile(feed / "stops.txt", kMills);
+    writeFile(feed / "routes.txt", "route_id,route_type\nR,3\n");
+    writeFile(feed / "trips.txt", "route_id,trip_id\nR,a\nR,b\nR,c\nR,d\n");
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\na,M1,1\na,F,2\nb,M2,1\nb,F,2\nc,M3,1\nc,F,2\n"
+              "d,M4,1\nd,F,2\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outbound);
+        ScratchDir out;
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {feed.path, out / "o", out / "r"});
+        ProgramResult r = runImport(args);
+        ASSERT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(readFile(out / "o"), c.outbound);
+        std::string split = c.split.empty() ? "" : "busroute-gtfs: name split: " + c.split + "\n";
+        EXPECT_EQ(r.err.substr(0, split.size()), split);
     }
 }
 
@@ -770,7 +940,7 @@ TEST(GtfsImport, RoutesWithoutALineAreSkipped) {
               "busroute-gtfs: skipped: route \"B\": its stops make fewer than two stations\n"
               "busroute-gtfs: 1 bus, 1 route pair, 2 stations, 1 hop written to " +
                   (out / "out.txt") + " and " + (out / "ret.txt") +
-                  "; 0 names changed, 2 routes skipped\n");
+                  "; 0 names changed, 0 names split, 2 routes skipped\n");
 }
 
 // Routes of one short name that each run one way make one bus, whatever their number; the third
