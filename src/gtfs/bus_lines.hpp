@@ -53,8 +53,8 @@ struct ImportOptions {
     double nearLat = 0, nearLon = 0, radiusKm = 0;
     double mergeWithin = kDefaultMergeWithin;  // metres: the farthest two stops of one name
                                                // that are one station
-    std::string nearText, radiusText;  // as given, for the messages
-    ServiceSelection service;          // the day and hours whose trips count
+    std::string nearText, radiusText;          // as given, for the messages
+    ServiceSelection service;                  // the day and hours whose trips count
     bool feedFolderGiven = false;
     std::string feedFolder;  // the folder of the feed's files, in a zip or below a folder feed
 };
@@ -86,7 +86,7 @@ struct ImportSummary {
     std::vector<std::string> namesSplit;     // one line each: a name that is several places
     double largestJoined = -1;  // metres between the farthest two stops of different places that
                                 // one name joins into one station; -1: no such stops
-    std::vector<std::string> warnings;       // one line each: what the feed gets wrong
+    std::vector<std::string> warnings;  // one line each: what the feed gets wrong
     // The day and hours selected ("on Sunday 2027-01-10", "between 07:00 and 09:00", or
     // both); "" when every trip counts. byHours: the hours are part of it.
     std::string selection;
