@@ -21,9 +21,15 @@ const char kGtfsHelp[] =
     "  --routes LIST    only the routes whose route_short_name or route_id is in LIST\n"
     "                   (comma-separated)\n"
     "  --agency ID      only the routes of the agency with this agency_id\n"
-    "  --busiest N      only the N routes with the most trips\n"
+    "  --busiest N      only the N routes with the most departures\n"
     "  --near LAT,LON --radius KM\n"
     "                   only the routes that serve a stop within KM km of the point\n"
+    "  --date YYYY-MM-DD\n"
+    "                   only the trips that run on that day (calendar.txt and\n"
+    "                   calendar_dates.txt)\n"
+    "  --hours HH:MM-HH:MM\n"
+    "                   only the trips that leave from the first time up to the second;\n"
+    "                   with --date, on that day's clock, else as the feed writes times\n"
     "  --main-patterns  one route pair per bus: its most common pattern each way\n"
     "  --positions FILE also write NAME<TAB>LATITUDE<TAB>LONGITUDE for every station\n"
     "  --merge-within METRES\n"
@@ -57,6 +63,25 @@ bool isPlaceOption(std::string_view name) {
            name == "--merge-within";
 }
 
+// The options that pick the trips of a day and its hours.
+bool takeServiceOption(std::string_view name, std::string_view value, ServiceSelection& service,
+                       std::string& error) {
+    if (name == "--date") {
+        service.dateGiven = true;
+        if (parseServiceDate(value, service.date)) return true;
+        error =
+            "--date needs a day written YYYY-MM-DD (such as 2027-01-06), not " + quotedName(value);
+        return false;
+    }
+    service.hoursGiven = true;
+    if (parseServiceHours(value, service.from, service.to)) return true;
+    error = "--hours needs HH:MM-HH:MM from 00:00 to " + std::to_string(kLatestHour) +
+            ":00, the start before the end (such as 07:00-09:30, or 23:00-25:00 past "
+            "midnight), not " +
+            quotedName(value);
+    return false;
+}
+
 bool parseNumber(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
@@ -76,6 +101,7 @@ bool takePlaceOption(std::string_view name, std::string_view value, GtfsArgument
     if (name == "--near") {
         std::size_t comma = value.find(',');
         options.nearGiven = true;
+        options.nearText = std::string(value);
         if (comma != std::string_view::npos &&
             parseNumber(value.substr(0, comma), options.nearLat) &&
             parseNumber(value.substr(comma + 1), options.nearLon) &&
@@ -85,6 +111,7 @@ bool takePlaceOption(std::string_view name, std::string_view value, GtfsArgument
         return false;
     }
     if (name == "--radius") {
+        options.radiusText = std::string(value);
         if (parseNumber(value, options.radiusKm) && options.radiusKm > 0) return true;
         error = "--radius needs a distance in km above 0, not " + quotedName(value);
         return false;
@@ -130,11 +157,11 @@ bool parseGtfsCommandLine(int argc, const char* const* argv, GtfsArguments& args
             args.options.mainPatterns = true;
             continue;
         }
-        // --routes, --agency, --feed-folder and the place options take a value, as the next
-        // argument or after "=".
+        // --routes, --agency, --feed-folder, --date, --hours and the place options take a
+        // value, as the next argument or after "=".
         std::string_view name = arg.substr(0, arg.find('='));
         if (name != "--routes" && name != "--agency" && name != "--feed-folder" &&
-            !isPlaceOption(name)) {
+            name != "--date" && name != "--hours" && !isPlaceOption(name)) {
             error = "unknown option " + std::string(arg);
             return false;
         }
@@ -161,6 +188,8 @@ bool parseGtfsCommandLine(int argc, const char* const* argv, GtfsArguments& args
         } else if (name == "--agency") {
             args.options.agencyGiven = true;
             args.options.agency = std::string(value);
+        } else if (name == "--date" || name == "--hours") {
+            if (!takeServiceOption(name, value, args.options.service, error)) return false;
         } else if (!takePlaceOption(name, value, args, error)) {
             return false;
         }
