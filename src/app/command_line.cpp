@@ -8,13 +8,13 @@
 
 const char kBusrouteUsage[] =
     "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --route FROM TO [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
+    "       busroute --route FROM TO [--journeys] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
     "       busroute --stations [TEXT] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
     "       busroute --help | --version\n";
 
 const char kBusrouteHelp[] =
     "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --route FROM TO [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
+    "       busroute --route FROM TO [--journeys] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
     "       busroute --stations [TEXT] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
     "       busroute --help | --version\n"
     "\n"
@@ -29,6 +29,8 @@ const char kBusrouteHelp[] =
     "\n"
     "  --route FROM TO     print the route with the fewest stops from FROM to TO, and the\n"
     "                      buses to ride and where to change; status 1 when none exists\n"
+    "  --journeys          with --route: also the journeys that no other beats on both\n"
+    "                      rides and stops, fewest rides first\n"
     "  --stations [TEXT]   list the stations as \"id - name\", or those whose name holds TEXT;\n"
     "                      status 1 when none does\n"
     "  --format json       the answer as one JSON document (--format text is the default)\n"
@@ -43,11 +45,11 @@ namespace {
 
 bool startsOptions(std::string_view argument) {
     return argument == "--route" || argument == "--stations" || argument == "--format" ||
-           argument == "--";
+           argument == "--journeys" || argument == "--";
 }
 
 CommandLine emptyLine(Mode mode) {
-    return CommandLine{mode, false, {}, {}, false, {}, nullptr, nullptr, {}};
+    return CommandLine{mode, false, {}, {}, false, false, {}, nullptr, nullptr, {}};
 }
 
 CommandLine wrong(std::string reason) {
@@ -82,6 +84,9 @@ CommandLine parseOptions(int argc, char** argv) {
         } else if (argument == "--stations") {
             if (stations) return wrong("--stations is given twice");
             stations = true;
+        } else if (argument == "--journeys") {
+            if (line.journeys) return wrong("--journeys is given twice");
+            line.journeys = true;
         } else if (argument == "--format") {
             if (format) return wrong("--format is given twice");
             if (i + 1 >= argc) return wrong("--format needs text or json");
@@ -95,6 +100,7 @@ CommandLine parseOptions(int argc, char** argv) {
         }
     }
     if (route && stations) return wrong("--route and --stations cannot be given together");
+    if (line.journeys && !route) return wrong("--journeys needs --route");
     if (!route && !stations) {
         if (format) return wrong("--format needs --route or --stations");
         // "--" alone before the paths: the menu's run on paths that may begin with "-".
