@@ -180,8 +180,8 @@ Json ridesJson(const Model& model, const std::vector<int>& stations,
 Json journeysJson(const Model& model, const std::vector<Journey>& journeys) {
     Json list = Json::array();
     for (const Journey& journey : journeys)
-        list.push_back(
-            {{"rides", ridesJson(model, journey.stations, journey.rides)}, {"stops", journey.stops}});
+        list.push_back({{"rides", ridesJson(model, journey.stations, journey.rides)},
+                        {"stops", journey.stops}});
     return list;
 }
 

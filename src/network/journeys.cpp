@@ -155,8 +155,8 @@ std::vector<Journey> paretoJourneys(const RideIndex& index, int source, int targ
     if (source == target) return {Journey{0, {source}, {}}};
     if (!isIndexed(index, source) || !isIndexed(index, target)) return {};
     std::size_t stations = at(stationCount(index));
-    std::vector<int> best(stations, INT_MAX);  // the fewest stops so far, any number of rides
-    std::vector<int> latest(stations, -1);     // the station's newest label
+    std::vector<int> best(stations, INT_MAX);   // the fewest stops so far, any number of rides
+    std::vector<int> latest(stations, -1);      // the station's newest label
     std::vector<int> boardRound(stations, -1);  // the round that may board here
     std::vector<int> boardStops(stations, 0);   // the stops it boards with: the round before's
     std::vector<int> markRound(stations, -1);   // the round that lowered the stops last

@@ -45,12 +45,12 @@ struct Journey {
 
 // The route pairs' positions. Its members are this module's own; build it with indexRides.
 struct RideIndex {
-    std::vector<int> pairBus;        // pair -> its bus index
-    std::vector<int> pairEnd;        // pair -> one past its last position
-    std::vector<int> pairOf;         // position -> its pair
-    std::vector<int> stationAt;      // position -> station id; each pair's positions together
-    std::vector<int> visitsBegin;    // station id -> its first entry in visits; one more entry
-    std::vector<int> visits;         // the positions of each station, ascending
+    std::vector<int> pairBus;      // pair -> its bus index
+    std::vector<int> pairEnd;      // pair -> one past its last position
+    std::vector<int> pairOf;       // position -> its pair
+    std::vector<int> stationAt;    // position -> station id; each pair's positions together
+    std::vector<int> visitsBegin;  // station id -> its first entry in visits; one more entry
+    std::vector<int> visits;       // the positions of each station, ascending
 };
 
 // Indexes the pairs in file order (their index is their order in pairs). Linear in the stations.
