@@ -407,10 +407,49 @@ INSTANTIATE_TEST_SUITE_P(Lines, CommandLineRows, testing::ValuesIn(kLineCases),
                              return std::string(info.param.name);
                          });
 
+// --journeys rides on --route alone, wherever it stands among the options; the rows above keep
+// it off.
+TEST(CommandLineJourneys, OnlyBesideTheRoute) {
+    struct Row {
+        std::vector<std::string> args;
+        Mode mode;
+        bool journeys;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {{"--route", "a", "b", "--journeys", "o", "r"}, Mode::Route, true, ""},
+        {{"--journeys", "--format", "json", "--route", "a", "b", "o", "r"}, Mode::Route, true, ""},
+        {{"--route", "a", "b", "o", "r"}, Mode::Route, false, ""},
+        {{"--route", "--journeys", "b", "o", "r"}, Mode::Route, false, ""},  // FROM as typed
+        {{"--journeys", "o", "r"}, Mode::Usage, false, "--journeys needs --route"},
+        {{"--stations", "--journeys", "o", "r"}, Mode::Usage, false, "--journeys needs --route"},
+        {{"--route", "a", "b", "--journeys", "--journeys", "o", "r"},
+         Mode::Usage,
+         false,
+         "--journeys is given twice"},
+        {{"o", "--journeys", "r"}, Mode::Menu, false, ""},  // after a path, a path
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> storage = {"busroute"};
+        storage.insert(storage.end(), row.args.begin(), row.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : storage)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        SCOPED_TRACE(storage[1] + " " + storage[2]);
+        CommandLine line = parseCommandLine(static_cast<int>(storage.size()), argv.data());
+        EXPECT_EQ(line.mode, row.mode);
+        EXPECT_EQ(line.reason, row.reason);
+        if (row.mode != Mode::Usage) {
+            EXPECT_EQ(line.journeys, row.journeys);
+        }
+    }
+}
+
 // The help names every option the parser takes, so that it cannot fall behind it.
 TEST(CommandLineHelp, NamesEveryOption) {
-    for (const char* option : {"--route FROM TO", "--stations [TEXT]", "--format json", "--  ",
-                               "-h, --help", "--version"})
+    for (const char* option : {"--route FROM TO", "--stations [TEXT]", "--journeys",
+                               "--format json", "--  ", "-h, --help", "--version"})
         EXPECT_NE(std::string(kBusrouteHelp).find(option), std::string::npos) << option;
     EXPECT_EQ(std::string(kBusrouteHelp).rfind(kBusrouteUsage, 0), 0U);
 }
