@@ -56,15 +56,25 @@ struct Label {
     int previous;  // this station's label before this one, or -1
 };
 
-// The journey that ends with the label at last, rebuilt back to the source. latest gives each
-// station's newest label, and each label its station's label before it.
+// What a search keeps of one station, together, since a scan reads most of it at each position.
+struct StationState {
+    int best = INT_MAX;      // the fewest stops so far, with any number of rides
+    int toTarget = INT_MAX;  // the fewest stops on to the target, INT_MAX when there is no way
+    int boardRound = -1;     // the round that may board here
+    int boardStops = 0;      // the stops it boards with: those of the round before
+    int markRound = -1;      // the round that lowered the stops last
+    int latest = -1;         // the station's newest label
+};
+
+// The journey that ends with the label at last, rebuilt back to the source. Each station's
+// state gives its newest label, and each label its station's label before it.
 Journey rebuild(const RideIndex& index, const std::vector<Label>& labels,
-                const std::vector<int>& latest, int last) {
+                const std::vector<StationState>& states, int last) {
     std::vector<const Label*> legs;  // the last ride first
     for (const Label* label = &labels[at(last)]; label->board >= 0;) {
         legs.push_back(label);
         // The ride was boarded on the stops its first station had after the round before.
-        int l = latest[at(index.stationAt[at(label->board)])];
+        int l = states[at(index.stationAt[at(label->board)])].latest;
         while (labels[at(l)].round >= label->round)
             l = labels[at(l)].previous;
         label = &labels[at(l)];
@@ -82,6 +92,26 @@ Journey rebuild(const RideIndex& index, const std::vector<Label>& labels,
         journey.stops += endHop - firstHop;
     }
     return journey;
+}
+
+// Sets every station's fewest stops on to the target over the pairs' hops: one breadth-first
+// search backwards along the positions. No ride gets there in fewer, so it bounds from below
+// what a label can still give.
+void setStopsToTarget(const RideIndex& index, int target, std::vector<StationState>& states) {
+    std::vector<int> queue{target};
+    states[at(target)].toTarget = 0;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        int s = queue[head];
+        for (int v = index.visitsBegin[at(s)]; v < index.visitsBegin[at(s) + 1]; ++v) {
+            int position = index.visits[at(v)];
+            if (position == 0 || index.pairOf[at(position - 1)] != index.pairOf[at(position)])
+                continue;
+            StationState& before = states[at(index.stationAt[at(position - 1)])];
+            if (before.toTarget != INT_MAX) continue;
+            before.toTarget = states[at(s)].toTarget + 1;
+            queue.push_back(index.stationAt[at(position - 1)]);
+        }
+    }
 }
 
 }  // namespace
@@ -154,24 +184,28 @@ std::vector<Ride> splitRoute(const RideIndex& index, const std::vector<int>& sta
 std::vector<Journey> paretoJourneys(const RideIndex& index, int source, int target) {
     if (source == target) return {Journey{0, {source}, {}}};
     if (!isIndexed(index, source) || !isIndexed(index, target)) return {};
-    std::size_t stations = at(stationCount(index));
-    std::vector<int> best(stations, INT_MAX);   // the fewest stops so far, any number of rides
-    std::vector<int> latest(stations, -1);      // the station's newest label
-    std::vector<int> boardRound(stations, -1);  // the round that may board here
-    std::vector<int> boardStops(stations, 0);   // the stops it boards with: the round before's
-    std::vector<int> markRound(stations, -1);   // the round that lowered the stops last
+    std::vector<StationState> states(at(stationCount(index)));
+    setStopsToTarget(index, target, states);
+    if (states[at(source)].toTarget == INT_MAX) return {};
     std::vector<int> firstBoard(index.pairBus.size(), INT_MAX);  // pair -> first boardable position
+    int& targetStops = states[at(target)].best;
+    // Whether stops at a station may still lead to the target in fewer than found so far.
+    auto promising = [&](const StationState& state, int stops) {
+        return state.toTarget != INT_MAX &&
+               static_cast<long long>(stops) + state.toTarget < targetStops;
+    };
     std::vector<Label> labels{Label{source, 0, 0, -1, -1, -1}};
-    best[at(source)] = 0;
-    latest[at(source)] = 0;
+    states[at(source)].best = 0;
+    states[at(source)].latest = 0;
     std::vector<int> marked{source}, lowered, touched, kept;
     for (int round = 1; !marked.empty(); ++round) {
         // The pairs to scan: those through a station that the round before reached for less.
         touched.clear();
         for (int s : marked) {
-            boardRound[at(s)] = round;
-            boardStops[at(s)] = best[at(s)];
-            if (best[at(s)] >= best[at(target)]) continue;
+            StationState& state = states[at(s)];
+            state.boardRound = round;
+            state.boardStops = state.best;
+            if (!promising(state, state.best)) continue;
             for (int v = index.visitsBegin[at(s)]; v < index.visitsBegin[at(s) + 1]; ++v) {
                 int position = index.visits[at(v)];
                 int pair = index.pairOf[at(position)];
@@ -182,39 +216,40 @@ std::vector<Journey> paretoJourneys(const RideIndex& index, int source, int targ
         }
         std::sort(touched.begin(), touched.end());
         lowered.clear();
-        int targetBefore = best[at(target)];
+        int targetBefore = targetStops;
         for (int pair : touched) {
             // Riding from the best boarding so far: stops at a position are offset + position.
             int boardAt = -1, offset = 0;
             for (int position = firstBoard[at(pair)]; position < index.pairEnd[at(pair)];
                  ++position) {
                 int s = index.stationAt[at(position)];
+                StationState& state = states[at(s)];
                 if (boardAt >= 0) {
                     int stops = offset + position;
-                    if (stops < best[at(s)] && stops < best[at(target)]) {
-                        labels.push_back(Label{s, round, stops, boardAt, position, latest[at(s)]});
-                        latest[at(s)] = static_cast<int>(labels.size()) - 1;
-                        best[at(s)] = stops;
-                        if (markRound[at(s)] != round) {
-                            markRound[at(s)] = round;
+                    if (stops < state.best && promising(state, stops)) {
+                        labels.push_back(Label{s, round, stops, boardAt, position, state.latest});
+                        state.latest = static_cast<int>(labels.size()) - 1;
+                        state.best = stops;
+                        if (state.markRound != round) {
+                            state.markRound = round;
                             lowered.push_back(s);
                         }
                     }
                 }
                 // Boarding later for the same stops would only shorten the ride: keep the first.
-                if (boardRound[at(s)] == round &&
-                    (boardAt < 0 || boardStops[at(s)] - position < offset)) {
+                if (state.boardRound == round &&
+                    (boardAt < 0 || state.boardStops - position < offset)) {
                     boardAt = position;
-                    offset = boardStops[at(s)] - position;
+                    offset = state.boardStops - position;
                 }
             }
             firstBoard[at(pair)] = INT_MAX;
         }
-        if (best[at(target)] < targetBefore) kept.push_back(latest[at(target)]);
+        if (targetStops < targetBefore) kept.push_back(states[at(target)].latest);
         marked.swap(lowered);
     }
     std::vector<Journey> journeys;
     for (int last : kept)
-        journeys.push_back(rebuild(index, labels, latest, last));
+        journeys.push_back(rebuild(index, labels, states, last));
     return journeys;
 }
