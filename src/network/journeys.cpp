@@ -58,12 +58,11 @@ struct Label {
 
 // What a search keeps of one station, together, since a scan reads most of it at each position.
 struct StationState {
-    int best = INT_MAX;      // the fewest stops so far, with any number of rides
-    int toTarget = INT_MAX;  // the fewest stops on to the target, INT_MAX when there is no way
-    int boardRound = -1;     // the round that may board here
-    int boardStops = 0;      // the stops it boards with: those of the round before
-    int markRound = -1;      // the round that lowered the stops last
-    int latest = -1;         // the station's newest label
+    int best = INT_MAX;   // the fewest stops so far, with any number of rides
+    int boardRound = -1;  // the round that may board here
+    int boardStops = 0;   // the stops it boards with: those of the round before
+    int markRound = -1;   // the round that lowered the stops last
+    int latest = -1;      // the station's newest label
 };
 
 // The journey that ends with the label at last, rebuilt back to the source. Each station's
@@ -94,24 +93,39 @@ Journey rebuild(const RideIndex& index, const std::vector<Label>& labels,
     return journey;
 }
 
-// Sets every station's fewest stops on to the target over the pairs' hops: one breadth-first
-// search backwards along the positions. No ride gets there in fewer, so it bounds from below
-// what a label can still give.
-void setStopsToTarget(const RideIndex& index, int target, std::vector<StationState>& states) {
+// A lower bound of every station's stops on to the target over the pairs' hops, by a
+// breadth-first search backwards along the positions that ends once it has settled every
+// station as near as the source: those are exact, every other station is at least one stop
+// further than the source (so the search costs what the ball around the target does). INT_MAX
+// for every station when the source cannot reach the target at all. No ride gets there in fewer,
+// so it bounds from below what a label can still give.
+std::vector<int> stopsToTarget(const RideIndex& index, int source, int target) {
+    std::vector<int> stops(index.visitsBegin.size() - 1, INT_MAX);
     std::vector<int> queue{target};
-    states[at(target)].toTarget = 0;
+    stops[at(target)] = 0;
+    int farther = INT_MAX;  // the stops of every station not settled, once the source is
     for (std::size_t head = 0; head < queue.size(); ++head) {
         int s = queue[head];
+        int next = stops[at(s)] + 1;
+        if (next > stops[at(source)]) {
+            farther = next;
+            break;
+        }
         for (int v = index.visitsBegin[at(s)]; v < index.visitsBegin[at(s) + 1]; ++v) {
             int position = index.visits[at(v)];
+            // A pair's first position has no hop into it; pairOf tells where pairs meet.
             if (position == 0 || index.pairOf[at(position - 1)] != index.pairOf[at(position)])
                 continue;
-            StationState& before = states[at(index.stationAt[at(position - 1)])];
-            if (before.toTarget != INT_MAX) continue;
-            before.toTarget = states[at(s)].toTarget + 1;
-            queue.push_back(index.stationAt[at(position - 1)]);
+            int before = index.stationAt[at(position - 1)];
+            if (stops[at(before)] != INT_MAX) continue;
+            stops[at(before)] = next;
+            queue.push_back(before);
         }
     }
+    if (farther != INT_MAX)
+        for (int& bound : stops)
+            bound = std::min(bound, farther);
+    return stops;
 }
 
 }  // namespace
@@ -184,15 +198,17 @@ std::vector<Ride> splitRoute(const RideIndex& index, const std::vector<int>& sta
 std::vector<Journey> paretoJourneys(const RideIndex& index, int source, int target) {
     if (source == target) return {Journey{0, {source}, {}}};
     if (!isIndexed(index, source) || !isIndexed(index, target)) return {};
-    std::vector<StationState> states(at(stationCount(index)));
-    setStopsToTarget(index, target, states);
-    if (states[at(source)].toTarget == INT_MAX) return {};
-    std::vector<int> firstBoard(index.pairBus.size(), INT_MAX);  // pair -> first boardable position
+    std::vector<int> toTarget = stopsToTarget(index, source, target);
+    if (toTarget[at(source)] == INT_MAX) return {};
+    std::vector<StationState> states(toTarget.size());
+    // The positions of each pair that a round may board at lie from firstBoard to lastBoard.
+    std::vector<int> firstBoard(index.pairBus.size(), INT_MAX);
+    std::vector<int> lastBoard(index.pairBus.size(), -1);
     int& targetStops = states[at(target)].best;
     // Whether stops at a station may still lead to the target in fewer than found so far.
-    auto promising = [&](const StationState& state, int stops) {
-        return state.toTarget != INT_MAX &&
-               static_cast<long long>(stops) + state.toTarget < targetStops;
+    auto promising = [&](int s, int stops) {
+        return toTarget[at(s)] != INT_MAX &&
+               static_cast<long long>(stops) + toTarget[at(s)] < targetStops;
     };
     std::vector<Label> labels{Label{source, 0, 0, -1, -1, -1}};
     states[at(source)].best = 0;
@@ -205,13 +221,14 @@ std::vector<Journey> paretoJourneys(const RideIndex& index, int source, int targ
             StationState& state = states[at(s)];
             state.boardRound = round;
             state.boardStops = state.best;
-            if (!promising(state, state.best)) continue;
+            if (!promising(s, state.best)) continue;
             for (int v = index.visitsBegin[at(s)]; v < index.visitsBegin[at(s) + 1]; ++v) {
                 int position = index.visits[at(v)];
                 int pair = index.pairOf[at(position)];
                 if (position + 1 == index.pairEnd[at(pair)]) continue;
                 if (firstBoard[at(pair)] == INT_MAX) touched.push_back(pair);
                 firstBoard[at(pair)] = std::min(firstBoard[at(pair)], position);
+                lastBoard[at(pair)] = std::max(lastBoard[at(pair)], position);
             }
         }
         std::sort(touched.begin(), touched.end());
@@ -226,7 +243,10 @@ std::vector<Journey> paretoJourneys(const RideIndex& index, int source, int targ
                 StationState& state = states[at(s)];
                 if (boardAt >= 0) {
                     int stops = offset + position;
-                    if (stops < state.best && promising(state, stops)) {
+                    // Past the last boarding the stops only grow: once they reach the target's,
+                    // nothing further on can be lowered to good effect.
+                    if (position > lastBoard[at(pair)] && stops >= targetStops) break;
+                    if (stops < state.best && promising(s, stops)) {
                         labels.push_back(Label{s, round, stops, boardAt, position, state.latest});
                         state.latest = static_cast<int>(labels.size()) - 1;
                         state.best = stops;
@@ -238,12 +258,14 @@ std::vector<Journey> paretoJourneys(const RideIndex& index, int source, int targ
                 }
                 // Boarding later for the same stops would only shorten the ride: keep the first.
                 if (state.boardRound == round &&
-                    (boardAt < 0 || state.boardStops - position < offset)) {
+                    (boardAt < 0 || state.boardStops - position < offset) &&
+                    promising(s, state.boardStops)) {
                     boardAt = position;
                     offset = state.boardStops - position;
                 }
             }
             firstBoard[at(pair)] = INT_MAX;
+            lastBoard[at(pair)] = -1;
         }
         if (targetStops < targetBefore) kept.push_back(states[at(target)].latest);
         marked.swap(lowered);
