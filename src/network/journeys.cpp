@@ -38,6 +38,7 @@ std::vector<int> stretchStarts(const RideIndex& index, const int* stations, int 
 // The buses of the pairs that those positions lie on, ascending and each once.
 std::vector<int> busesAt(const RideIndex& index, const std::vector<int>& starts) {
     std::vector<int> buses;
+    buses.reserve(starts.size());
     for (int start : starts)
         buses.push_back(index.pairBus[at(index.pairOf[at(start)])]);
     std::sort(buses.begin(), buses.end());
@@ -271,6 +272,7 @@ std::vector<Journey> paretoJourneys(const RideIndex& index, int source, int targ
         marked.swap(lowered);
     }
     std::vector<Journey> journeys;
+    journeys.reserve(kept.size());
     for (int last : kept)
         journeys.push_back(rebuild(index, labels, states, last));
     return journeys;

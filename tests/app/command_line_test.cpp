@@ -433,6 +433,7 @@ TEST(CommandLineJourneys, OnlyBesideTheRoute) {
         std::vector<std::string> storage = {"busroute"};
         storage.insert(storage.end(), row.args.begin(), row.args.end());
         std::vector<char*> argv;
+        argv.reserve(storage.size() + 1);
         for (std::string& a : storage)
             argv.push_back(a.data());
         argv.push_back(nullptr);
