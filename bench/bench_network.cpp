@@ -64,7 +64,7 @@ namespace {
 }
 
 // ---- busroute's start-up and release, as runBusroute performs them -------------------------
-void startBusroute(const BenchNetwork& net, Model& run) {
+void startBusroute(const BenchNetwork& net, Model& run, bool withRoutePairs = false) {
     run = createModel();
     std::FILE* outbound = std::fopen(net.outboundPath.c_str(), "r");
     std::FILE* returnFile = std::fopen(net.returnPath.c_str(), "r");
@@ -73,7 +73,7 @@ void startBusroute(const BenchNetwork& net, Model& run) {
     std::fclose(outbound);
     std::fclose(returnFile);
     if (result != ReadResult::Ok) fail("busroute cannot load " + net.outboundPath);
-    buildModel(run);
+    buildModel(run, withRoutePairs);
 }
 
 // Empties the route tables too, so that the next start-up begins as a fresh process would.
@@ -130,7 +130,7 @@ void searchBusroute(benchmark::State& state, const BenchNetwork& net) {
 // makes it once for its one question.
 void journeysBusroute(benchmark::State& state, const BenchNetwork& net) {
     Model run;
-    startBusroute(net, run);
+    startBusroute(net, run, true);
     std::int64_t journeys = 0;
     for (auto _ : state) {
         for (auto [from, to] : net.queries) {

@@ -36,10 +36,10 @@ Model createModel() {
     return Model{createGraph(), createBusTable(), {}, {}, {}, {}};
 }
 
-void buildModel(Model& model) {
+void buildModel(Model& model, bool withRoutePairs) {
     copyData(model.busCopies, model.outboundCopies, model.returnCopies);
     makeBusTable(model.busTable, sizeBuses, buses.data());
-    dataProcess(model.graph, model.busTable, &model.routePairs);
+    dataProcess(model.graph, model.busTable, withRoutePairs ? &model.routePairs : nullptr);
     adjustBusVal(model.busTable);
 }
 

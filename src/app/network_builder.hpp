@@ -19,8 +19,9 @@
 // space only becomes the empty name.
 //
 // A Model is what one run builds from its route tables: the graph, the bus table and the
-// listing copies that option 1 prints, and the route pairs as station ids, which the rides of
-// a route follow. buildModel runs the steps in the order each needs: the
+// listing copies that option 1 prints, and, where the run asks for them (withRoutePairs), the
+// route pairs as station ids, which the rides of a route follow; the menu and busroute-check
+// need no rides and keep no copy of them. buildModel runs the steps in the order each needs: the
 // copies before dataProcess cuts the lines, the per-bus entries before any label is joined from
 // them, and the trailing separators cut only once every label is built. releaseModel releases
 // everything the model holds (the route tables stay: freeRouteTables releases them).
@@ -38,13 +39,13 @@ struct Model {
     std::vector<char*> busCopies;  // the listing copies, whole as the files hold them
     std::vector<char*> outboundCopies;
     std::vector<char*> returnCopies;
-    std::vector<RoutePairStops> routePairs;  // every route pair's stations, in file order
+    std::vector<RoutePairStops> routePairs;  // every route pair's stations, or none (see above)
 };
 
 // An empty graph and an empty bus table, and no copies yet.
 Model createModel();
 // Precondition: readFile gave Ok and the model is as createModel made it.
-void buildModel(Model& model);
+void buildModel(Model& model, bool withRoutePairs = false);
 // Works on a model built or only created.
 void releaseModel(Model& model);
 

@@ -173,7 +173,7 @@ int runBusroute(int argc, char** argv, std::FILE* input) {
         writeTexts(stderr, {"busroute: ", line.reason, "\n", kBusrouteUsage});
         status = 2;
     } else if (loadRouteFiles(Reporting{line.mode == Mode::Menu}, line.outbound, line.back)) {
-        buildModel(run.model);
+        buildModel(run.model, line.mode == Mode::Route);
         if (line.mode == Mode::Menu)
             status = runMenu(run);
         else if (line.mode == Mode::Route)
