@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     CheckCommandLine line = parseCheckCommandLine(argc, argv);
     switch (line.action) {
         case CheckAction::Wrong:
-            std::fprintf(stderr, "busroute-check: %s\n%s", line.error.c_str(), kCheckHelp);
+            std::fprintf(stderr, "busroute-check: %s\n%s", line.error.c_str(), kCheckUsage);
             return 2;
         case CheckAction::Help:
             std::fputs(kCheckHelp, stdout);

@@ -42,11 +42,9 @@ const CommandLineCase kCases[] = {
     {"Werror", {"--werror", "o", "r"}, CheckAction::Check, "", "o", "r", "", true},
     {"DotSpacedAndJoined",
      {"--dot", "d", "o", "--dot=e", "r"},
-     CheckAction::Check,
-     "",
-     "o",
-     "r",
-     "e"},
+     CheckAction::Wrong,
+     "--dot is given twice"},
+    {"DotJoined", {"o", "--dot=e", "r"}, CheckAction::Check, "", "o", "r", "e"},
     {"EveryDrawingOption",
      {"--dot", "d", "--bus", "A", "--bus=B", "--around", "X", "--depth=3", "--positions", "p", "o",
       "r"},
@@ -72,18 +70,45 @@ const CommandLineCase kCases[] = {
     {"ShortHelp", {"-h"}, CheckAction::Help, ""},
     {"HelpAmongFiles", {"o", "-h", "r"}, CheckAction::Help, ""},
     {"Version", {"--version"}, CheckAction::Version, ""},
-    {"HelpAfterAWrongOption", {"--color", "--help"}, CheckAction::Wrong, "unknown option --color"},
+    {"HelpAfterAWrongOption",
+     {"--color", "--help"},
+     CheckAction::Wrong,
+     "unknown option \"--color\""},
     {"HelpDoesNotHideAWrongOption",
      {"--help", "--color"},
      CheckAction::Wrong,
-     "unknown option --color"},
+     "unknown option \"--color\""},
+    {"HelpDoesNotHideARepeat",
+     {"--werror", "-h", "--werror"},
+     CheckAction::Wrong,
+     "--werror is given twice"},
     {"HelpBesideManyFiles", {"a", "b", "c", "--help"}, CheckAction::Help, ""},
     {"HelpBeforeTheVersion", {"--version", "-h"}, CheckAction::Help, ""},
     {"NoFiles", {}, CheckAction::Wrong, "two route files are needed"},
     {"OneFile", {"o"}, CheckAction::Wrong, "two route files are needed"},
     {"ThreeFiles", {"o", "r", "x"}, CheckAction::Wrong, "too many files: x"},
-    {"UnknownOption", {"--color", "o", "r"}, CheckAction::Wrong, "unknown option --color"},
-    {"OptionNameRunsOn", {"--dotty", "o", "r"}, CheckAction::Wrong, "unknown option --dotty"},
+    {"UnknownOption", {"--color", "o", "r"}, CheckAction::Wrong, "unknown option \"--color\""},
+    {"OptionNameRunsOn", {"--dotty", "o", "r"}, CheckAction::Wrong, "unknown option \"--dotty\""},
+    {"UnknownOptionQuoted",
+     {"--\033[0m", "o", "r"},
+     CheckAction::Wrong,
+     "unknown option \"--\\x1B[0m\""},
+    {"UnknownJoinedOption",
+     {"--colour=always", "o", "r"},
+     CheckAction::Wrong,
+     "unknown option \"--colour\""},
+    {"WerrorTakesNoValue",
+     {"--werror=yes", "o", "r"},
+     CheckAction::Wrong,
+     "--werror takes no value"},
+    {"AroundTwice",
+     {"--dot", "d", "--around", "A", "--around=B", "o", "r"},
+     CheckAction::Wrong,
+     "--around is given twice"},
+    {"DepthJoinedWithoutValue",
+     {"--dot", "d", "--around", "A", "--depth=", "o", "r"},
+     CheckAction::Wrong,
+     "--depth needs a whole number of hops: "},
     {"DotWithoutFile", {"o", "r", "--dot"}, CheckAction::Wrong, "--dot needs a file name"},
     {"DrawingOptionWithoutValue",
      {"o", "r", "--dot", "d", "--positions"},
@@ -134,8 +159,10 @@ TEST_P(CheckCommandLines, AskForThis) {
 INSTANTIATE_TEST_SUITE_P(Table, CheckCommandLines, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The tool prints the one help text: whole for --help, after the reason for a wrong line.
+// The tool prints the one help text for --help, and its usage lines, which begin the help,
+// after the reason for a wrong line.
 TEST(CheckHelp, TheToolPrintsTheHelpText) {
+    EXPECT_EQ(std::string(kCheckHelp).rfind(kCheckUsage, 0), 0U);
     ProgramResult help = runProgram(CHECK_BINARY, {"-h"}, "");
     EXPECT_EQ(help.out, kCheckHelp);
     EXPECT_EQ(help.err, "");
@@ -146,7 +173,7 @@ TEST(CheckHelp, TheToolPrintsTheHelpText) {
     EXPECT_EQ(version.exitStatus, 0);
     ProgramResult wrong = runProgram(CHECK_BINARY, {"one.txt"}, "");
     EXPECT_EQ(wrong.out, "");
-    EXPECT_EQ(wrong.err, std::string("busroute-check: two route files are needed\n") + kCheckHelp);
+    EXPECT_EQ(wrong.err, std::string("busroute-check: two route files are needed\n") + kCheckUsage);
     EXPECT_EQ(wrong.exitStatus, 2);
 }
 

@@ -81,7 +81,22 @@ const CommandLineCase kCases[] = {
     {"Help", {"--help"}, "paths; help"},
     {"ShortHelpAmongPaths", {"f.zip", "-h"}, "paths f.zip; help"},
     {"Version", {"--version"}, "paths; version"},
-    {"HelpDoesNotHideAWrongOption", {"--help", "--fast"}, "error: unknown option --fast"},
+    {"HelpDoesNotHideAWrongOption", {"--help", "--fast"}, "error: unknown option \"--fast\""},
+    {"UnknownJoinedOption", {"--fast=yes", "f", "o", "r"}, "error: unknown option \"--fast\""},
+    {"FlagTakesNoValue", {"--all-types=1", "f", "o", "r"}, "error: --all-types takes no value"},
+    // --routes adds up; any other option given again is refused, not kept as its last value.
+    {"AgencyTwice",
+     {"--agency", "A", "--agency=B", "f", "o", "r"},
+     "error: --agency is given twice"},
+    {"BusiestTwice",
+     {"--busiest", "3", "--busiest", "4", "f", "o", "r"},
+     "error: --busiest is given twice"},
+    {"HelpDoesNotHideARepeat",
+     {"-h", "--main-patterns", "--main-patterns"},
+     "error: --main-patterns is given twice"},
+    {"WrongValueBeforeAWrongOption",
+     {"--busiest=0", "--fast"},
+     "error: --busiest needs a whole number of 1 or more, not \"0\""},
     {"NoPaths", {}, "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 0 paths"},
     {"OnePath", {"f.zip"}, "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 1 path"},
     {"FourPaths",
@@ -129,8 +144,10 @@ TEST_P(GtfsCommandLines, AskForThis) {
 INSTANTIATE_TEST_SUITE_P(Table, GtfsCommandLines, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The tool prints the one help text: whole for --help, after the reason for a wrong line.
+// The tool prints the one help text for --help, and its usage line, which begins the help,
+// after the reason for a wrong line.
 TEST(GtfsHelp, TheToolPrintsTheHelpText) {
+    EXPECT_EQ(std::string(kGtfsHelp).rfind(kGtfsUsage, 0), 0U);
     ProgramResult help = runProgram(GTFS_BINARY, {"-h"}, "");
     EXPECT_EQ(help.out, kGtfsHelp);
     EXPECT_EQ(help.exitStatus, 0);
@@ -138,7 +155,7 @@ TEST(GtfsHelp, TheToolPrintsTheHelpText) {
     EXPECT_EQ(version.out, kGtfsVersion);
     ProgramResult wrong = runProgram(GTFS_BINARY, {"--fast"}, "");
     EXPECT_EQ(wrong.out, "");
-    EXPECT_EQ(wrong.err, std::string("busroute-gtfs: unknown option --fast\n") + kGtfsHelp);
+    EXPECT_EQ(wrong.err, std::string("busroute-gtfs: unknown option \"--fast\"\n") + kGtfsUsage);
     EXPECT_EQ(wrong.exitStatus, 2);
 }
 
