@@ -47,6 +47,7 @@ struct PatternHash {
 struct Patterns {
     std::vector<std::vector<int>> stops;
     std::vector<int> ofTrip;
+    std::vector<int> weight;  // per trip: the departures it counts
 };
 
 Patterns findPatterns(Feed& feed) {
@@ -56,6 +57,8 @@ Patterns findPatterns(Feed& feed) {
     });
     Patterns patterns;
     patterns.ofTrip.assign(feed.trips.size(), -1);
+    for (const Trip& trip : feed.trips)
+        patterns.weight.push_back(trip.weight);
     std::unordered_map<std::vector<int>, int, PatternHash> index;
     std::vector<int> stops;
     for (std::size_t i = 0; i < times.size();) {
@@ -77,15 +80,15 @@ Patterns findPatterns(Feed& feed) {
 // the pattern met first. -1 when no trip passes.
 template <typename Keep>
 int mostCommon(const std::vector<int>& trips, const Patterns& patterns, Keep keep) {
-    std::map<int, std::pair<int, std::size_t>> counts;  // pattern -> (trips, first position)
+    std::map<int, std::pair<long, std::size_t>> counts;  // pattern -> (departures, first position)
     for (std::size_t i = 0; i < trips.size(); ++i) {
         int p = patterns.ofTrip[static_cast<std::size_t>(trips[i])];
         if (!keep(trips[i], p)) continue;
         auto [at, added] = counts.try_emplace(p, 0, i);
-        ++at->second.first;
+        at->second.first += patterns.weight[static_cast<std::size_t>(trips[i])];
     }
     int best = -1;
-    std::pair<int, std::size_t> bestCount{0, 0};
+    std::pair<long, std::size_t> bestCount{0, 0};
     for (auto [p, count] : counts) {
         if (best < 0 || count.first > bestCount.first ||
             (count.first == bestCount.first && count.second < bestCount.second)) {
@@ -331,7 +334,7 @@ void addHops(const Line& line, HopSet& hops) {
 // One distinct line of a bus's trips.
 struct BusLine {
     Line stations;
-    int trips = 0;                 // how many trips run it
+    long trips = 0;                // how many departures run it
     std::size_t first = 0;         // its first trip's position in trips.txt order, the tie-break
     int direction = kNoDirection;  // that of its first trip
 };
@@ -387,7 +390,7 @@ PairLines partnered(const PairPlan& plan, const Line& line,
     int direction = kNoDirection;
     for (const BusLine& known : plan.lines)
         if (known.stations == line) direction = known.direction;
-    using Score = std::tuple<std::size_t, std::size_t, bool, bool, int, std::size_t>;
+    using Score = std::tuple<std::size_t, std::size_t, bool, bool, long, std::size_t>;
     Score bestScore{0, 0, false, false, 0, 0};
     bool found = false;
     const std::unordered_set<int> beside(line.begin(), line.end());
@@ -506,8 +509,8 @@ std::string busName(const Feed& feed, const std::vector<int>& routes, ImportSumm
 int directionsOf(const Feed& feed, const std::vector<int>& trips) {
     int kinds = 0;
     for (int t : trips) {
-        int d = feed.trips[static_cast<std::size_t>(t)].direction;
-        kinds |= d == kNoDirection ? 4 : 1 << d;
+        const Trip& trip = feed.trips[static_cast<std::size_t>(t)];
+        if (trip.weight > 0) kinds |= trip.direction == kNoDirection ? 4 : 1 << trip.direction;
     }
     return kinds;
 }
@@ -646,7 +649,9 @@ std::vector<BusLine> linesOf(const Feed& feed, const Stations& stations, const P
                 known->second = static_cast<int>(at->second);
             }
         }
-        if (known->second >= 0) ++lines[static_cast<std::size_t>(known->second)].trips;
+        if (known->second >= 0)
+            lines[static_cast<std::size_t>(known->second)].trips +=
+                patterns.weight[static_cast<std::size_t>(trips[i])];
     }
     return lines;
 }
@@ -756,12 +761,6 @@ bool stopNear(const Feed& feed, std::size_t stop, const ImportOptions& options) 
     return false;
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 }  // namespace
 
 bool narrowRoutes(Feed& feed, const ImportOptions& options, ImportSummary& summary,
@@ -790,15 +789,15 @@ bool narrowRoutes(Feed& feed, const ImportOptions& options, ImportSummary& summa
                 leaveOut(feed.routes[r]);
         }
         if (anySelected && !anyNear) {
-            error = "--near: no selected route serves a stop within " + number(options.radiusKm) +
-                    " km of " + number(options.nearLat) + "," + number(options.nearLon);
+            error = "--near: no selected route serves a stop within " + options.radiusText +
+                    " km of " + options.nearText;
             return false;
         }
     }
     if (options.busiest > 0) {
-        std::vector<int> trips(feed.routes.size(), 0);
+        std::vector<long> trips(feed.routes.size(), 0);  // departures selected
         for (const Trip& trip : feed.trips)
-            ++trips[static_cast<std::size_t>(trip.route)];
+            trips[static_cast<std::size_t>(trip.route)] += trip.weight;
         std::vector<std::size_t> order;
         for (std::size_t r = 0; r < feed.routes.size(); ++r)
             if (feed.routes[r].selected) order.push_back(r);
@@ -830,10 +829,11 @@ std::vector<BusLines> makeBusLines(Feed& feed, bool mainPatterns, double mergeWi
     for (const std::vector<int>& routes :
          pairOneWayRoutes(feed, stations, patterns, tripsOf, groupRoutes(feed, tripsOf))) {
         std::vector<int> trips;  // with a pattern, in trips.txt order
-        bool anyTrip = false;
+        bool anyTrip = false, anySelected = false;
         for (int r : routes) {
             for (int t : tripsOf[static_cast<std::size_t>(r)]) {
                 anyTrip = true;
+                anySelected = anySelected || feed.trips[static_cast<std::size_t>(t)].weight > 0;
                 if (patterns.ofTrip[static_cast<std::size_t>(t)] >= 0) trips.push_back(t);
             }
         }
@@ -842,7 +842,11 @@ std::vector<BusLines> makeBusLines(Feed& feed, bool mainPatterns, double mergeWi
         std::string who = routes.size() > 1 ? "routes " + namesOf(feed, routes) : describe(first);
         if (trips.empty()) {
             summary.routesSkipped.push_back(
-                who + (anyTrip ? ": no trip with two or more stops" : ": no trips"));
+                who + (!anyTrip ? ": no trips"
+                       : anySelected
+                           ? ": no trip with two or more stops"
+                           : ": no trip " + std::string(summary.byHours ? "leaves " : "runs ") +
+                                 summary.selection));
             continue;
         }
         Choice choice = chooseLines(feed, stations, patterns, trips, routes.size() > 1);

@@ -5,14 +5,16 @@
 // or 700-799) unless allTypes, of the agency if one is given, and named by route_id or
 // route_short_name in the list if one is given. A list entry or agency that matches no route is
 // an error. narrowRoutes, once the stop times are loaded, keeps of those the routes that serve a
-// stop within the radius of the point (near), then the busiest routes (the most trips), and
+// stop within the radius of the point (near), then the busiest routes (the most departures
+// selected: each trip counts its weight), and
 // drops the stop times of the routes it leaves out. makeBusLines then makes one bus per selected
 // route that has a usable trip, in routes.txt order, merging the routes that publish the two
 // directions of one line apart, always of one agency and route_type: the same route_short_name,
 // each route with trips of one direction or none; or, without short names, two such routes
 // whose most common lines swap their end stations or whose long names are "A - B" and "B - A",
 // and that share a hop run each way. A bus whose short and long names are one text is named by
-// it once. The first route pair is the most common stop pattern of direction 0 and that of
+// it once. Only the trips selected count (weight above 0), each as often as it leaves (its
+// weight). The first route pair is the most common stop pattern of direction 0 and that of
 // direction 1 (ties to the earliest trip in trips.txt order); without direction_id the most
 // common pattern goes out and the return line is the most common pattern that starts where the
 // outbound ends, or nearest to it. Unless mainPatterns, further patterns follow, each adding the
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "gtfs/feed_tables.hpp"
+#include "gtfs/service_days.hpp"
 #include "gtfs/station_places.hpp"
 
 struct ImportOptions {
@@ -50,6 +53,8 @@ struct ImportOptions {
     double nearLat = 0, nearLon = 0, radiusKm = 0;
     double mergeWithin = kDefaultMergeWithin;  // metres: the farthest two stops of one name
                                                // that are one station
+    std::string nearText, radiusText;          // as given, for the messages
+    ServiceSelection service;                  // the day and hours whose trips count
     bool feedFolderGiven = false;
     std::string feedFolder;  // the folder of the feed's files, in a zip or below a folder feed
 };
@@ -81,6 +86,11 @@ struct ImportSummary {
     std::vector<std::string> namesSplit;     // one line each: a name that is several places
     double largestJoined = -1;  // metres between the farthest two stops of different places that
                                 // one name joins into one station; -1: no such stops
+    std::vector<std::string> warnings;  // one line each: what the feed gets wrong
+    // The day and hours selected ("on Sunday 2027-01-10", "between 07:00 and 09:00", or
+    // both); "" when every trip counts. byHours: the hours are part of it.
+    std::string selection;
+    bool byHours = false;
 };
 
 // Marks feed.routes[i].selected and notes in the summary why the others are left out. False

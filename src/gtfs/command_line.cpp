@@ -27,9 +27,15 @@ constexpr auto kHelp = joinedText(
     "  --routes LIST    only the routes whose route_short_name or route_id is in LIST\n"
     "                   (comma-separated)\n"
     "  --agency ID      only the routes of the agency with this agency_id\n"
-    "  --busiest N      only the N routes with the most trips\n"
+    "  --busiest N      only the N routes with the most departures\n"
     "  --near LAT,LON --radius KM\n"
     "                   only the routes that serve a stop within KM km of the point\n"
+    "  --date YYYY-MM-DD\n"
+    "                   only the trips that run on that day (calendar.txt and\n"
+    "                   calendar_dates.txt)\n"
+    "  --hours HH:MM-HH:MM\n"
+    "                   only the trips that leave from the first time up to the second;\n"
+    "                   with --date, on that day's clock, else as the feed writes times\n"
     "  --main-patterns  one route pair per bus: its most common pattern each way\n"
     "  --positions FILE also write NAME<TAB>LATITUDE<TAB>LONGITUDE for every station\n"
     "  --merge-within METRES\n"
@@ -68,6 +74,8 @@ enum GtfsOption {
     kBusiest,
     kNear,
     kRadius,
+    kDate,
+    kHours,
     kMainPatterns,
     kPositions,
     kMergeWithin,
@@ -84,6 +92,8 @@ constexpr OptionRule kOptions[] = {
     {.id = kBusiest, .name = "--busiest", .values = 1},
     {.id = kNear, .name = "--near", .values = 1},
     {.id = kRadius, .name = "--radius", .values = 1},
+    {.id = kDate, .name = "--date", .values = 1},
+    {.id = kHours, .name = "--hours", .values = 1},
     {.id = kMainPatterns, .name = "--main-patterns"},
     {.id = kPositions, .name = "--positions", .values = 1},
     {.id = kMergeWithin, .name = "--merge-within", .values = 1},
@@ -91,6 +101,25 @@ constexpr OptionRule kOptions[] = {
     {.id = kHelpOption, .name = "--help", .alias = "-h"},
     {.id = kVersion, .name = "--version"},
 };
+
+// The options that pick the trips of a day and its hours.
+bool takeServiceOption(int id, std::string_view value, ServiceSelection& service,
+                       std::string& error) {
+    if (id == kDate) {
+        service.dateGiven = true;
+        if (parseServiceDate(value, service.date)) return true;
+        error =
+            "--date needs a day written YYYY-MM-DD (such as 2027-01-06), not " + quotedName(value);
+        return false;
+    }
+    service.hoursGiven = true;
+    if (parseServiceHours(value, service.from, service.to)) return true;
+    error = "--hours needs HH:MM-HH:MM from 00:00 to " + std::to_string(kLatestHour) +
+            ":00, the start before the end (such as 07:00-09:30, or 23:00-25:00 past "
+            "midnight), not " +
+            quotedName(value);
+    return false;
+}
 
 bool parseNumber(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
@@ -136,6 +165,9 @@ bool takeOption(const GivenOption& given, GtfsArguments& args, std::string& erro
             args.positionsGiven = true;
             args.positions = std::string(value);
             return true;
+        case kDate:
+        case kHours:
+            return takeServiceOption(given.id, value, options.service, error);
         default:
             break;
     }
@@ -149,6 +181,7 @@ bool takeOption(const GivenOption& given, GtfsArguments& args, std::string& erro
     if (given.id == kNear) {
         std::size_t comma = value.find(',');
         options.nearGiven = true;
+        options.nearText = std::string(value);
         if (comma != std::string_view::npos &&
             parseNumber(value.substr(0, comma), options.nearLat) &&
             parseNumber(value.substr(comma + 1), options.nearLon) &&
@@ -158,6 +191,7 @@ bool takeOption(const GivenOption& given, GtfsArguments& args, std::string& erro
         return false;
     }
     if (given.id == kRadius) {
+        options.radiusText = std::string(value);
         if (parseNumber(value, options.radiusKm) && options.radiusKm > 0) return true;
         error = "--radius needs a distance in km above 0, not " + quotedName(value);
         return false;

@@ -9,6 +9,7 @@
 #include "gtfs/command_line.hpp"
 #include "gtfs/feed_files.hpp"
 #include "gtfs/route_writer.hpp"
+#include "gtfs/service_days.hpp"
 #include "gtfs/station_names.hpp"
 #include "route_format/route_format.hpp"
 #include "text/message_text.hpp"
@@ -80,6 +81,8 @@ std::string joinedByName(double metres) {
 
 void printSummary(const GtfsArguments& args, const std::vector<BusLines>& buses,
                   const ImportSummary& summary) {
+    for (const auto& line : summary.warnings)
+        say("warning: " + line);
     for (const auto& line : summary.namesChanged)
         say("name changed: " + line);
     for (const auto& line : summary.namesSplit)
@@ -105,6 +108,9 @@ void printSummary(const GtfsArguments& args, const std::vector<BusLines>& buses,
         totals += ", " +
                   counted(static_cast<std::size_t>(summary.routesNotSelected), "route", "routes") +
                   " not selected";
+    if (!summary.selection.empty())
+        totals += "; the trips that " + std::string(summary.byHours ? "leave " : "run ") +
+                  summary.selection;
     say(totals);
 }
 
@@ -116,12 +122,17 @@ bool importFeed(const std::string& path, const ImportOptions& options, Feed& fee
     FeedFiles files;
     if (!openFeed(path, options.feedFolderGiven ? &options.feedFolder : nullptr, files, error))
         return false;
-    // Routes are selected before the stop times are read, which keep only the selected trips.
+    // Routes are selected before the stop times are read, which keep only the selected trips;
+    // the day and hours select among those, before --busiest counts them.
     bool loaded = loadStops(files, feed, error) && loadAgencies(files, feed, error) &&
                   loadRoutes(files, feed, error) && selectRoutes(feed, options, summary, error) &&
                   loadTrips(files, feed, error) && loadStopTimes(files, feed, error) &&
+                  selectDepartures(files, options.service, feed, error) &&
                   narrowRoutes(feed, options, summary, error);
     closeFeed(files);
+    summary.warnings.insert(summary.warnings.end(), feed.warnings.begin(), feed.warnings.end());
+    summary.selection = selectionText(options.service);
+    summary.byHours = options.service.hoursGiven;
     if (loaded)
         buses = makeBusLines(feed, options.mainPatterns, options.mergeWithin, summary, places);
     return loaded;

@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "feed_writer.hpp"
+#include "gtfs/command_line.hpp"
 #include "hop_check.hpp"
 #include "program_texts.hpp"
 #include "run_program.hpp"
@@ -528,6 +530,311 @@ INSTANTIATE_TEST_SUITE_P(SmallFeeds, GtfsRules, testing::ValuesIn(kRuleCases),
 INSTANTIATE_TEST_SUITE_P(SmallFeeds, GtfsMainPatterns, testing::ValuesIn(kMainPatternCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- One day's network ---------------------------------------------------------------------
+// Two routes on the street. S: five weekday trips West - Far, from 07:20 to 08:50. R: a weekday
+// trip a and a Sunday trip c by Mid, a weekday trip b by East that frequencies.txt repeats
+// three times from 08:00 (08:00, 08:20, 08:40), and a weekday night trip n back by Mid at
+// 24:30. 2027-01-01 is a Friday; Wednesday 2027-01-06 is a holiday that runs as a Sunday.
+const std::string kServiceRoutes = "route_id,route_short_name,route_type\nS,S,3\nR,R,3\n";
+const std::string kServiceTrips =
+    "route_id,service_id,trip_id,direction_id\nS,WK,s1,0\nS,WK,s2,0\nS,WK,s3,0\nS,WK,s4,0\n"
+    "S,WK,s5,0\nR,WK,a,0\nR,SU,c,0\nR,WK,b,0\nR,WK,n,1\n";
+const std::string kServiceTimes =
+    "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+    "s1,07:20:00,07:20:00,W,1\ns1,07:30:00,07:30:00,F,2\ns2,07:40:00,07:40:00,W,1\n"
+    "s2,07:50:00,07:50:00,F,2\ns3,07:50:00,07:50:00,W,1\ns3,08:00:00,08:00:00,F,2\n"
+    "s4,08:30:00,08:30:00,W,1\ns4,08:40:00,08:40:00,F,2\ns5,08:50:00,08:50:00,W,1\n"
+    "s5,09:00:00,09:00:00,F,2\n"
+    "a,07:10:00,07:10:00,W,1\na,07:15:00,07:15:00,M,2\na,07:20:00,07:20:00,F,3\n"
+    "c,07:30:00,07:30:00,W,1\nc,07:35:00,07:35:00,M,2\nc,07:40:00,07:40:00,F,3\n"
+    "b,08:00:00,08:00:00,W,1\nb,08:05:00,08:05:00,E,2\nb,08:10:00,08:10:00,F,3\n"
+    // n's rows out of order: its first departure is that of its lowest stop_sequence.
+    "n,24:40:00,24:40:00,W,3\nn,24:30:00,24:30:00,F,1\nn,24:35:00,24:35:00,M,2\n";
+const std::string kCalendar =
+    "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+    "WK,1,1,1,1,1,0,0,20270101,20271231\nSU,0,0,0,0,0,0,1,20270101,20271231\n";
+const std::string kCalendarDates = "service_id,date,exception_type\nWK,20270106,2\nSU,20270106,1\n";
+const std::string kFrequencies =
+    "trip_id,start_time,end_time,headway_secs,exact_times\nb,08:00:00,09:00:00,1200,0\n";
+const std::string kNone = "-";  // the file is not there
+
+struct ServiceCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string outbound;  // the outbound file written, or the message
+    std::string back{};    // the return file written, or "" for a failure
+    std::string calendar = kCalendar, calendarDates = kCalendarDates, stopTimes = kServiceTimes;
+    std::string trips = kServiceTrips;
+};
+
+void PrintTo(const ServiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Every hop that the trips run is written: a's and c's from West to Mid and on to Far too.
+const std::string kWeekday = "S\nWest - Far\nR\nWest - East - Far\nWest - Mid - Far\n",
+                  kWeekdayBack = "S\nFar -\nR\nFar - Mid - West\nFar - Mid - West\n";
+
+const ServiceCase kServiceCases[] = {
+    // b's three departures outweigh a and c by Mid, two trips, though b is one trip.
+    {"EveryDepartureCounts", {}, kWeekday, kWeekdayBack},
+    {"AWednesday", {"--date", "2027-01-13"}, kWeekday, kWeekdayBack},
+    {"ASunday", {"--date", "2027-01-10"}, "R\nWest - Mid - Far\n", "R\nFar -\n"},
+    {"AHolidayRunsAsItsDatesSay", {"--date=2027-01-06"}, "R\nWest - Mid - Far\n", "R\nFar -\n"},
+    {"OnlyTheDatesFile", {"--date", "2027-01-06"}, "R\nWest - Mid - Far\n", "R\nFar -\n", kNone},
+    // From the start, up to but not including the end: b's first departure, at 08:00, is out.
+    {"HoursOfEveryDay",
+     {"--hours", "07:00-08:00"},
+     "S\nWest - Far\nR\nWest - Mid - Far\n",
+     "S\nFar -\nR\nFar -\n"},
+    {"TheDeparturesOfAFrequencyInTheHours",
+     {"--hours", "08:00-08:30"},
+     "R\nWest - East - Far\n",
+     "R\nFar -\n"},
+    {"HoursOfADay",
+     {"--date", "2027-01-13", "--hours", "07:00-08:00"},
+     "S\nWest - Far\nR\nWest - Mid - Far\n",
+     "S\nFar -\nR\nFar -\n"},
+    // Without a day, times are those of the service day as the feed writes them.
+    {"PastMidnightAsWritten", {"--hours", "24:00-25:00"}, "R\nFar - Mid - West\n", "R\nWest -\n"},
+    {"MidnightAsWrittenIsNotTheNight",
+     {"--hours", "00:00-01:00"},
+     "--hours 00:00-01:00: no trip of the selected routes leaves between 00:00 and 01:00"},
+    // With a day, its clock: after midnight, the trips of the day before that leave past 24:00.
+    {"AfterMidnightTheDayBeforesNight",
+     {"--date", "2027-01-14", "--hours", "00:00-01:00"},
+     "R\nFar - Mid - West\n",
+     "R\nWest -\n"},
+    // Saturday has no trip of its own, but Friday's night runs into it.
+    {"AfterMidnightOfADayWithoutTrips",
+     {"--date", "2027-01-09", "--hours", "00:00-01:00"},
+     "R\nFar - Mid - West\n",
+     "R\nWest -\n"},
+    {"TheDayBeforeIsAHoliday",
+     {"--date", "2027-01-07", "--hours", "00:00-01:00"},
+     "--hours 00:00-01:00: no trip of the selected routes leaves on Thursday 2027-01-07 between "
+     "00:00 and 01:00"},
+    // A span past midnight on a day's clock is the night that follows it.
+    {"TheNightAfterADay",
+     {"--date", "2027-01-13", "--hours", "24:00-25:00"},
+     "R\nFar - Mid - West\n",
+     "R\nWest -\n"},
+    {"TheNightAfterASunday",
+     {"--date", "2027-01-10", "--hours", "24:00-25:00"},
+     "--hours 24:00-25:00: no trip of the selected routes leaves on Sunday 2027-01-10 between "
+     "24:00 and 25:00"},
+    // R has more departures than S (6 to 5), fewer trips (4 to 5).
+    {"BusiestCountsDepartures",
+     {"--busiest", "1"},
+     "R\nWest - East - Far\nWest - Mid - Far\n",
+     "R\nFar - Mid - West\nFar - Mid - West\n"},
+    // On a Wednesday, c does not run: 5 to 5, and a tie keeps routes.txt order.
+    {"BusiestOfTheDay", {"--date", "2027-01-13", "--busiest=1"}, "S\nWest - Far\n", "S\nFar -\n"},
+    {"ADayWithoutTrips",
+     {"--date", "2027-01-09"},
+     "--date 2027-01-09: no trip of the selected routes runs on Saturday 2027-01-09 (the feed "
+     "covers 2027-01-01 to 2027-12-31)"},
+    {"AfterTheService",
+     {"--date", "2028-01-05"},
+     "--date 2028-01-05: the feed's service ended on 2027-12-31 (it covers 2027-01-01 to "
+     "2027-12-31)"},
+    {"BeforeTheService",
+     {"--date", "2026-12-30"},
+     "--date 2026-12-30: the feed's service starts on 2027-01-01 (it covers 2027-01-01 to "
+     "2027-12-31)"},
+    {"OnlyTheDatesFileCovers",
+     {"--date", "2027-01-13"},
+     "--date 2027-01-13: the feed's service ended on 2027-01-06 (it covers 2027-01-06 to "
+     "2027-01-06)",
+     "",
+     kNone},
+    {"NoCalendarFile",
+     {"--date", "2027-01-13"},
+     "--date: @ has neither calendar.txt nor calendar_dates.txt",
+     "",
+     kNone,
+     kNone},
+    {"ACalendarWithoutDays",
+     {"--date", "2027-01-13"},
+     "--date 2027-01-13: the feed's calendar names no day on which a trip runs",
+     "",
+     "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n",
+     kNone},
+    {"TripsWithoutService",
+     {"--date", "2027-01-13"},
+     "--date: trips.txt has no column service_id",
+     "",
+     kCalendar,
+     kCalendarDates,
+     kServiceTimes,
+     "route_id,trip_id\nS,s1\nS,s2\nS,s3\nS,s4\nS,s5\nR,a\nR,c\nR,b\nR,n\n"},
+    {"WeekdayNeitherZeroNorOne",
+     {"--date", "2027-01-13"},
+     "calendar.txt line 2: monday \"2\" is neither 0 nor 1",
+     "",
+     "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+     "WK,2,1,1,1,1,0,0,20270101,20271231\n"},
+    {"EndDateNoDay",
+     {"--date", "2027-01-13"},
+     "calendar.txt line 2: end_date \"20271301\" is not a day written YYYYMMDD",
+     "",
+     "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+     "WK,1,1,1,1,1,0,0,20270101,20271301\n"},
+    {"ServiceTwice",
+     {"--date", "2027-01-13"},
+     "calendar.txt line 4: service_id \"WK\" is defined twice",
+     "",
+     kCalendar + "WK,1,1,1,1,1,1,1,20270101,20271231\n"},
+    {"ExceptionTypeThree",
+     {"--date", "2027-01-13"},
+     "calendar_dates.txt line 2: exception_type \"3\" is neither 1 nor 2",
+     "",
+     kCalendar,
+     "service_id,date,exception_type\nWK,20270106,3\n"},
+    {"HoursNeedTheFirstDeparture",
+     {"--hours", "07:00-08:00"},
+     "stop_times.txt line 2: trip_id \"s1\" has no departure_time or arrival_time at its first "
+     "stop, which --hours needs",
+     "",
+     kCalendar,
+     kCalendarDates,
+     "trip_id,arrival_time,departure_time,stop_id,stop_sequence\ns1,,,W,1\ns1,07:30:00,07:30:00,"
+     "F,2\n"},
+    {"HoursNeedATime",
+     {"--hours", "07:00-08:00"},
+     "stop_times.txt line 2: trip_id \"s1\" has a time at its first stop that is not written "
+     "HH:MM:SS, which --hours needs",
+     "",
+     kCalendar,
+     kCalendarDates,
+     "trip_id,arrival_time,departure_time,stop_id,stop_sequence\ns1,7:20,7:20,W,1\n"
+     "s1,07:30:00,07:30:00,F,2\n"},
+};
+
+class GtfsServiceDays : public testing::TestWithParam<ServiceCase> {};
+
+// The files written, and busroute's network of them checked against the trips selected.
+TEST_P(GtfsServiceDays, SelectTheTrips) {
+    const ServiceCase& c = GetParam();
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", kStreet);
+    writeFile(feed / "routes.txt", kServiceRoutes);
+    writeFile(feed / "trips.txt", c.trips);
+    writeFile(feed / "stop_times.txt", c.stopTimes);
+    writeFile(feed / "frequencies.txt", kFrequencies);
+    if (c.calendar != kNone) writeFile(feed / "calendar.txt", c.calendar);
+    if (c.calendarDates != kNone) writeFile(feed / "calendar_dates.txt", c.calendarDates);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {feed.path, out / "out.txt", out / "ret.txt"});
+    ProgramResult r = runImport(args);
+    if (c.back.empty()) {
+        std::string message = c.outbound;
+        if (std::size_t at = message.find('@'); at != std::string::npos)
+            message.replace(at, 1, feed.path);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.err, "busroute-gtfs: " + message + "\n");
+        EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+        return;
+    }
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), c.outbound);
+    EXPECT_EQ(readFile(out / "ret.txt"), c.back);
+    std::vector<const char*> argv = {"busroute-gtfs"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    GtfsArguments parsed;
+    std::string error;
+    ASSERT_TRUE(parseGtfsCommandLine(static_cast<int>(argv.size()), argv.data(), parsed, error));
+    ScratchDir again;
+    ImportCheck check = checkImport(feed.path, parsed.options, again.path);
+    ASSERT_TRUE(check.imported) << check.error;
+    EXPECT_EQ(check.inventedHops, std::vector<std::string>{});
+    EXPECT_EQ(check.missingStations, std::vector<std::string>{});
+    EXPECT_EQ(check.missingHops, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallFeed, GtfsServiceDays, testing::ValuesIn(kServiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The published feeds beside the checkout, on a Wednesday each covers, and on its morning:
+// busroute's network of the import rides no hop that the day's trips do not run and holds every
+// station they serve. The figures printed are those of the closing note of the change.
+TEST(GtfsImport, PublishedFeedsOnAWednesday) {
+    const std::pair<const char*, const char*> feeds[] = {
+        {"donan.zip", "2020-04-08"}, {"plzen.zip", "2026-02-11"}, {"vilnius.zip", "2015-09-02"}};
+    bool any = false;
+    for (const auto& [name, date] : feeds) {
+        const std::string feed = std::string(SHARED_FEEDS_DIR) + "/" + name;
+        if (!fileExists(feed)) continue;
+        any = true;
+        for (const char* hours : {"", "07:00-09:00"}) {
+            SCOPED_TRACE(feed + " " + date + " " + hours);
+            ImportOptions options;
+            ASSERT_TRUE(parseServiceDate(date, options.service.date));
+            options.service.dateGiven = true;
+            if (*hours) {
+                options.service.hoursGiven = true;
+                ASSERT_TRUE(parseServiceHours(hours, options.service.from, options.service.to));
+            }
+            ScratchDir dir;
+            ImportCheck check = checkImport(feed, options, dir.path);
+            ASSERT_TRUE(check.imported) << check.error;
+            EXPECT_EQ(check.inventedCount, 0u) << testing::PrintToString(check.inventedHops);
+            EXPECT_EQ(check.missingCount, 0u) << testing::PrintToString(check.missingStations);
+            EXPECT_EQ(check.missingHopCount, 0u) << testing::PrintToString(check.missingHops);
+            std::printf(
+                "%s --date %s%s%s: %zu buses, %zu route pairs, %zu stations, %zu hops, "
+                "%zu run hops missing, stops of one station up to %.0f m apart (%.0f m "
+                "of different parent stations)\n",
+                name, date, *hours ? " --hours " : "", hours, check.buses, check.pairs,
+                check.stations, check.hops, check.missingHopCount, check.largestSpan,
+                check.largestByName);
+        }
+    }
+    if (!any) GTEST_SKIP() << "no published feeds in " << SHARED_FEEDS_DIR;
+}
+
+// The summary says which day and hours were selected, and why a route is left out.
+TEST(GtfsImport, TheSummarySaysTheDayAndHours) {
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", kStreet);
+    writeFile(feed / "routes.txt", kServiceRoutes);
+    writeFile(feed / "trips.txt", kServiceTrips);
+    writeFile(feed / "stop_times.txt", kServiceTimes);
+    writeFile(feed / "frequencies.txt", kFrequencies);
+    writeFile(feed / "calendar.txt", kCalendar);
+    const struct {
+        std::vector<std::string> options;
+        std::string err;
+    } cases[] = {
+        {{"--date", "2027-01-10"},
+         "busroute-gtfs: one way: route \"R\" (\"R\"): its line to \"Far\" returns as that station "
+         "alone, since no other line of it goes on from there\n"
+         "busroute-gtfs: skipped: route \"S\" (\"S\"): no trip runs on Sunday 2027-01-10\n"
+         "busroute-gtfs: 1 bus, 1 route pair, 3 stations, 2 hops written to @o and @r; 0 names "
+         "changed, 0 names split, 1 route skipped; the trips that run on Sunday 2027-01-10\n"},
+        {{"--hours", "08:00-08:30", "--date", "2027-01-13"},
+         "busroute-gtfs: one way: route \"R\" (\"R\"): its line to \"Far\" returns as that station "
+         "alone, since no other line of it goes on from there\n"
+         "busroute-gtfs: skipped: route \"S\" (\"S\"): no trip leaves on Wednesday 2027-01-13 "
+         "between 08:00 and 08:30\n"
+         "busroute-gtfs: 1 bus, 1 route pair, 3 stations, 2 hops written to @o and @r; 0 names "
+         "changed, 0 names split, 1 route skipped; the trips that leave on Wednesday 2027-01-13 "
+         "between 08:00 "
+         "and 08:30\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {feed.path, out / "o", out / "r"});
+        ProgramResult r = runImport(args);
+        std::string err = c.err;
+        for (std::size_t at; (at = err.find('@')) != std::string::npos;)
+            err.replace(at, 1, out.path + "/");
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(r.err, err);
+    }
+}
+
 // The two smallest cases through busroute: Gamma reaches Alpha on the hop that only a
 // less common pattern runs, and no route rides from Alpha to Gamma through a Church that is two
 // places 133 km apart. The split is reported with its distance, the totals count it, and each
@@ -811,6 +1118,30 @@ TEST(GtfsImport, PositionsOnlyWhereKnown) {
     EXPECT_EQ(readFile(out / "p.txt"), "Beta\t1.500000\t2.500000\n");
 }
 
+// A position that does not read as one is warned about, naming the stop, and the stop has none:
+// out of range, not a number, half given. A sign and the ends of the ranges are positions.
+TEST(GtfsImport, PositionsThatAreNoneAreWarnedAbout) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "stops.txt",
+                   "stop_id,stop_name,stop_lat,stop_lon\nA,Alpha,+1.5,-180\nB,Beta,95,8\n"
+                   "C,Gamma,north,8\nD,Delta,50,\nE,Epsilon,-90,1e999\nF,Phi,,\n");
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\nt,C,3\nt,D,4\nt,E,5\nt,F,6\n");
+    ProgramResult r = runImport({"--positions", out / "p.txt", feed.path, out / "o", out / "r"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    // The warnings come first in the summary.
+    EXPECT_EQ(r.err.substr(0, r.err.find("busroute-gtfs: one way")),
+              "busroute-gtfs: warning: stops.txt line 3: stop \"B\" has no position: stop_lat "
+              "\"95\" is outside -90 to 90\n"
+              "busroute-gtfs: warning: stops.txt line 4: stop \"C\" has no position: stop_lat "
+              "\"north\" is not a number\n"
+              "busroute-gtfs: warning: stops.txt line 5: stop \"D\" has no position: stop_lon is "
+              "empty\n"
+              "busroute-gtfs: warning: stops.txt line 6: stop \"E\" has no position: stop_lon "
+              "\"1e999\" is not a number\n");
+    EXPECT_EQ(readFile(out / "p.txt"), "Alpha\t1.500000\t-180.000000\n");
+}
+
 // A route without agency_id belongs to the feed's one agency; with no agency.txt, --agency
 // takes the agency_id the routes give.
 TEST(GtfsImport, AgencyWithoutItsFile) {
@@ -872,7 +1203,15 @@ const BadFeedCase kBadFeeds[] = {
     {"TwiceDefinedStop", "stops.txt", "stop_id,stop_name\nA,Alpha\nB,Beta\nA,Again\n",
      "stops.txt line 4: stop_id \"A\" is defined twice"},
     {"BadRouteType", "routes.txt", "route_id,route_type\nR,bus\n",
-     "routes.txt line 2: route_type \"bus\" is not a whole number"},
+     "routes.txt line 2: route_type \"bus\" is not a whole number in range (0 or more, digits "
+     "only)"},
+    // A sign is no part of a code: neither -3 (skipped as no bus until now) nor +3 is 3.
+    {"NegativeRouteType", "routes.txt", "route_id,route_type\nR,-3\n",
+     "routes.txt line 2: route_type \"-3\" is not a whole number in range (0 or more, digits "
+     "only)"},
+    {"SignedRouteType", "routes.txt", "route_id,route_type\nR,+3\n",
+     "routes.txt line 2: route_type \"+3\" is not a whole number in range (0 or more, digits "
+     "only)"},
     {"BadDirection", "trips.txt", "route_id,trip_id,direction_id\nR,t,2\n",
      "trips.txt line 2: direction_id \"2\" is neither 0 nor 1"},
     {"BadSequence", "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,-2\n",
@@ -919,6 +1258,19 @@ const BadFeedCase kBadFeeds[] = {
      "name"},
     {"FieldLargerThanOneMebibyte", "stops.txt", kHugeStops.c_str(),
      "stops.txt line 3: a field is larger than 1 MiB"},
+    {"FrequencyEveryZeroSeconds", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,08:00:00,09:00:00,0\n",
+     "frequencies.txt line 2: headway_secs \"0\" is not a whole number of 1 or more"},
+    {"FrequencyStartNoTime", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,8:00,09:00:00,600\n",
+     "frequencies.txt line 2: start_time \"8:00\" is not a time written HH:MM:SS"},
+    {"FrequencyEndBeforeStart", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,09:00:00,08:59:59,600\n",
+     "frequencies.txt line 2: end_time \"08:59:59\" comes before start_time \"09:00:00\""},
+    {"FrequencyOfNoTrip", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,08:00:00,09:00:00,600\nu,08:00:00,09:00:00,"
+     "600\n",
+     "frequencies.txt line 3: trip_id \"u\" is not defined in trips.txt"},
 };
 
 void PrintTo(const BadFeedCase& c, std::ostream* os) {
@@ -960,7 +1312,8 @@ TEST(GtfsImport, UnreadableFolderFilesAreRefused) {
     ASSERT_EQ(symlink("routes.txt", (loopedRoutes / "routes.txt").c_str()), 0);  // to itself
     ProgramResult r = runImport({folderStops.path, out / "out.txt", out / "ret.txt"});
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.err, "busroute-gtfs: stops.txt: read error\n");
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: " + (folderStops / "stops.txt") + " is a folder, not a file\n");
     r = runImport({loopedRoutes.path, out / "out.txt", out / "ret.txt"});
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: routes.txt: Too many levels of symbolic links\n");
@@ -976,7 +1329,13 @@ TEST(GtfsImport, DamagedZipsAreRefused) {
         std::string message;
     } cases[] = {
         // The CRC of the first member in the central directory, routes.txt.
-        {"WrongCrc", "PK\x01\x02", {16}, "routes.txt: read error (CRC error)"},
+        {"WrongCrc", "PK\x01\x02", {16}, "@: damaged zip: routes.txt: CRC error"},
+        // Deflate (8) raised to Deflate64 (9), which libzip cannot unpack, in the directory.
+        {"UnsupportedMethod",
+         "PK\x01\x02",
+         {10},
+         "@: routes.txt is compressed with method 9 (Deflate64), which this build cannot unpack; "
+         "zip the feed again with Deflate"},
         // The entry counts of the end record, past the entries there are.
         {"WrongEntryCount", "PK\x05\x06", {8, 10}, "@: damaged zip: Zip archive inconsistent"},
     };
@@ -1010,6 +1369,77 @@ TEST(GtfsImport, DamagedZipsAreRefused) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: " + zip + ": damaged zip: Not a zip archive\n");
     EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+}
+
+// A stops.txt in another encoding than UTF-8 is refused as such, from a folder and from a zip:
+// UTF-16 with either byte-order mark, or without one.
+TEST(GtfsImport, Utf16FilesAreRefused) {
+    const std::string header = "stop_id,stop_name\nA,Alpha\nB,Beta\n";
+    std::string little, big;
+    for (char c : header) {
+        little += {c, '\0'};
+        big += {'\0', c};
+    }
+    const std::string cases[] = {"\xFF\xFE" + little, "\xFE\xFF" + big, little};
+    for (const std::string& text : cases) {
+        ScratchDir feed, out;
+        writeSmallFeed(feed.path, "stops.txt", nullptr);
+        writeFile(feed / "stops.txt", text);
+        const std::string zip = out / "feed.zip";
+        ASSERT_TRUE(zipFolder(feed.path, zip, ""));
+        for (const std::string& path : {feed.path, zip}) {
+            SCOPED_TRACE(path);
+            ProgramResult r = runImport({path, out / "out.txt", out / "ret.txt"});
+            EXPECT_EQ(r.exitStatus, 1);
+            EXPECT_EQ(r.err, "busroute-gtfs: stops.txt is UTF-16; GTFS files are UTF-8\n");
+        }
+        EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+    }
+}
+
+// A zip that holds a file twice: the import would read the first and never know of the other.
+TEST(GtfsImport, ZipWithAFileTwiceIsRefused) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "", nullptr);
+    writeFile(feed / "stopsXtxt", "stop_id,stop_name\nA,Aleph\nB,Beth\n");
+    const std::string zip = out / "feed.zip";
+    ASSERT_TRUE(zipFolder(feed.path, zip, "gtfs/"));
+    // The second member's name, in its local header and in the directory, becomes the first's.
+    std::string bytes = readFile(zip);
+    for (std::size_t at; (at = bytes.find("gtfs/stopsXtxt")) != std::string::npos;)
+        bytes.replace(at, 14, "gtfs/stops.txt");
+    writeFile(zip, bytes);
+    ProgramResult r = runImport({zip, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: " + zip +
+                  " holds \"gtfs/stops.txt\" twice, so which one is the feed's is unclear\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+}
+
+// A folder feed whose files sit further down names the folders that hold them, as a zip does;
+// --feed-folder then reads the one named.
+TEST(GtfsImport, FolderFeedWithItsFilesBelow) {
+    ScratchDir top, out;
+    ASSERT_EQ(mkdir((top / "gtfs").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top / "gtfs/2027").c_str(), 0755), 0);
+    writeSmallFeed(top / "gtfs/2027", "", nullptr);
+    ProgramResult r = runImport({top.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "busroute-gtfs: " + top.path +
+                         " has no feed files at its top, but the folder \"gtfs/2027\" has; "
+                         "import it with --feed-folder gtfs/2027\n");
+    ASSERT_EQ(mkdir((top / "old").c_str(), 0755), 0);
+    writeSmallFeed(top / "old", "", nullptr);
+    r = runImport({top.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.err, "busroute-gtfs: " + top.path +
+                         " has no feed files at its top, but 2 folders below it have "
+                         "(\"gtfs/2027\", \"old\"); name the one to import with --feed-folder "
+                         "NAME\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+    r = runImport({"--feed-folder", "gtfs/2027", top.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
 }
 
 // A zip whose feed files lie in more than one folder holds several feeds, or one spread over
@@ -1115,6 +1545,23 @@ const BadRunCase kBadRuns[] = {
     {"NothingNear",
      {"--near", "0,0", "--radius", "1", kFeed, "@/o", "@/r"},
      "--near: no selected route serves a stop within 1 km of 0,0"},
+    // The point and the radius as given, every digit.
+    {"NothingNearThePointAsGiven",
+     {"--near=54.6871234,25.28000019", "--radius", "0.25", kFeed, "@/o", "@/r"},
+     "--near: no selected route serves a stop within 0.25 km of 54.6871234,25.28000019"},
+    {"DateThatIsNoDay",
+     {"--date", "2027-02-30", kFeed, "@/o", "@/r"},
+     "--date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-02-30\"",
+     2},
+    {"HoursBackwards",
+     {"--hours=09:00-07:00", kFeed, "@/o", "@/r"},
+     "--hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+     "07:00-09:30, or 23:00-25:00 past midnight), not \"09:00-07:00\"",
+     2},
+    // The fixture feed has no calendar.
+    {"DateWithoutCalendar",
+     {"--date", "2027-01-06", kFeed, "@/o", "@/r"},
+     "--date: " + kFeed + " has neither calendar.txt nor calendar_dates.txt"},
     {"PositionsOverARouteFile",
      {"--positions", "@/r", kFeed, "@/o", "@/r"},
      "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE",
@@ -1405,6 +1852,38 @@ TEST(GtfsImport, InterruptedImportLeavesNothingBehind) {
         EXPECT_EQ(readFile(dir / "out.txt"), "old outbound\n");
         EXPECT_EQ(readFile(dir / "ret.txt"), "old return\n");
     }
+}
+
+// A feed file that is a FIFO waits until a program writes to it, which may be never: the import
+// says so before it waits, and then reads what comes as the file.
+TEST(GtfsImport, FeedFileThatIsAFifoSaysWhatItWaitsFor) {
+    ScratchDir feed, out, logs;
+    writeSmallFeed(feed.path, "stops.txt", nullptr);
+    const std::string fifo = feed / "stops.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t pid = startImport({feed.path, out / "out.txt", out / "ret.txt"}, logs / "log.txt");
+    ASSERT_GT(pid, 0);
+    const std::string waiting =
+        "busroute-gtfs: " + fifo + " is a FIFO: waiting for a program to write to it\n";
+    std::string said;
+    for (int tries = 0; tries < 500 && said.size() < waiting.size(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        said = readFile(logs / "log.txt");
+    }
+    EXPECT_EQ(said, waiting);
+    // Opening without blocking succeeds only once the import holds the reading end.
+    int fd = -1;
+    for (int tries = 0; tries < 500 && fd < 0; ++tries) {
+        fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(fd, 0);
+    const std::string stops = kSmallFeed[0].second;
+    EXPECT_EQ(write(fd, stops.data(), stops.size()), static_cast<ssize_t>(stops.size()));
+    close(fd);
+    int status = waitForEnd(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(logs / "log.txt");
+    EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
 }
 
 // ---- Stations and names --------------------------------------------------------------------
