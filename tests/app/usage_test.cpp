@@ -235,8 +235,8 @@ TEST_F(UsageTest, FileNamedLikeAnOptionIsAPath) {
 
     ProgramResult dangling =
         runProgram("/bin/sh",
-                   {"-c", "cd \"$1\" && ln -s -- nowhere -x && exec \"$0\" -x \"$2\"", busroutePath(),
-                    scratch.path, kRet},
+                   {"-c", "cd \"$1\" && ln -s -- nowhere -x && exec \"$0\" -x \"$2\"",
+                    busroutePath(), scratch.path, kRet},
                    "3\n", kHangSeconds);
     EXPECT_FALSE(dangling.timedOut);
     EXPECT_EQ(dangling.out, kCantRead);
