@@ -1,6 +1,8 @@
 // option_reader: the arguments, one after the other, against a tool's table of options.
 #include "options/option_reader.hpp"
 
+#include <array>
+#include <cassert>
 #include <string_view>
 
 #include "text/message_text.hpp"
@@ -76,11 +78,12 @@ ReadOptions readOptions(std::span<const OptionRule> rules, int argc, const char*
                 rule->missing != nullptr ? rule->missing : std::string(name) + " needs a value";
             return read;
         }
+        assert(rule->values >= 0 && rule->values <= 2);
         GivenOption given{rule->id};
-        const char* values[2] = {nullptr, nullptr};
-        int taken = 0;
+        std::array<const char*, 2> values = {nullptr, nullptr};
+        std::size_t taken = 0;
         if (joined) values[taken++] = argument + name.size() + 1;
-        while (taken < rule->values)
+        while (taken < static_cast<std::size_t>(rule->values))
             values[taken++] = argv[++i];
         given.value = values[0];
         given.second = values[1];

@@ -31,8 +31,8 @@ struct OptionRule {
     const char* alias = nullptr;  // another name, such as "-h"; null for none
     int values = 0;               // how many values follow it: 0, 1 or 2
     bool repeats = false;         // it may be given again
-    const char* missing =
-        nullptr;  // the reason when its values are missing; null: "NAME needs a value"
+    // The reason when its values are missing; null: "NAME needs a value".
+    const char* missing = nullptr;
 };
 
 struct GivenOption {

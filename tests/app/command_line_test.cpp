@@ -71,7 +71,7 @@ const LineCase kLineCases[] = {
 
     // ---- A first argument that looks like an option and is none is a wrong command line, as
     // long as nothing by its name exists (the shell rows show a file of that name read) ----
-    {.name = "UnknownOptionFirstIsAPath",
+    {.name = "UnknownOptionFirstIsWrong",
      .args = {"--frmat", "b"},
      .result = "error: unknown option \"--frmat\""},
     {.name = "MisspeltOptionFirst",
