@@ -47,8 +47,8 @@ struct CommandLine {
     const char* outbound = nullptr;  // argv's outbound path, or null when none was given
     const char* back = nullptr;      // argv's return path, or null when none was given
     std::string reason;              // Mode::Usage: what is wrong, one line without its line end
-    std::vector<const char*>
-        ignored;  // Mode::Menu: arguments past the paths that look like options
+    // Mode::Menu: the arguments past the two paths that look like options, which the run ignores.
+    std::vector<const char*> ignored;
 };
 
 CommandLine parseCommandLine(int argc, char** argv);
