@@ -1210,7 +1210,7 @@ int waitForEnd(pid_t pid) {
 }
 
 // An import interrupted while it writes leaves nothing beside its targets: here it waits on a
-// FIFO that no one reads, with the outbound file already written.
+// FIFO that no one reads, having said so, with the outbound file already written.
 TEST(GtfsImport, InterruptedImportLeavesNothingBehind) {
     // The FIFO that no one reads is the return file, or the positions file beside a regular
     // return file whose temporary file must go too.
@@ -1236,7 +1236,8 @@ TEST(GtfsImport, InterruptedImportLeavesNothingBehind) {
         kill(pid, signal);
         status = waitForEnd(pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_EQ(readFile(logs / "log.txt"), "");
+        EXPECT_EQ(readFile(logs / "log.txt"),
+                  "busroute-gtfs: waiting for a reader of " + fifo + "\n");
         EXPECT_EQ(folderEntries(dir.path),
                   (std::vector<std::string>{"out.txt", positionsFifo ? "pos.fifo" : "ret.fifo",
                                             "ret.txt"}));
