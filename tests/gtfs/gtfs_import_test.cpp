@@ -953,6 +953,22 @@ const BadRunCase kBadRuns[] = {
     {"NothingNear",
      {"--near", "0,0", "--radius", "1", kFeed, "@/o", "@/r"},
      "--near: no selected route serves a stop within 1 km of 0,0"},
+    // An empty path is a wrong command line, whichever target it gives.
+    {"EmptyOutboundFile", {kFeed, "", "@/r"}, "OUTBOUND_FILE is empty: a file name is needed", 2},
+    {"EmptyReturnFile", {kFeed, "@/o", ""}, "RETURN_FILE is empty: a file name is needed", 2},
+    {"EmptyPositionsFile",
+     {"--positions=", kFeed, "@/o", "@/r"},
+     "--positions FILE is empty: a file name is needed",
+     2},
+    // No target replaces the feed.
+    {"ReturnFileIsTheFeed",
+     {"@/plain.txt", "@/o", "@/./plain.txt"},
+     "RETURN_FILE would replace the feed: \"@/./plain.txt\" and \"@/plain.txt\" name the same file",
+     2},
+    {"PositionsFileIsTheFeed",
+     {"--positions", "@/plain.txt", "@/plain.txt", "@/o", "@/r"},
+     "--positions FILE would replace the feed",
+     2},
     {"PositionsOverARouteFile",
      {"--positions", "@/r", kFeed, "@/o", "@/r"},
      "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE",
@@ -1164,6 +1180,65 @@ TEST(GtfsImport, LinksAreFollowed) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: " + (dir / "loop1") +
                          ": cannot replace: Too many levels of symbolic links\n");
+}
+
+// Names of 249 to 255 bytes, the longest a folder takes, are written all the same: the
+// temporary files have short names of their own.
+TEST(GtfsImport, TheLongestNamesAreWritten) {
+    ScratchDir dir;
+    const std::string outbound(255, 'o'), back(249, 'r'), positions(252, 'p');
+    writeFile(dir / outbound, "old outbound\n");
+    writeFile(dir / back, "old return\n");
+    ProgramResult r =
+        runImport({"--positions", dir / positions, kFeed, dir / outbound, dir / back});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(dir / outbound), kOutbound);
+    EXPECT_EQ(readFile(dir / back), kReturn);
+    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{outbound, positions, back}));
+}
+
+// A return file that is a mount point (as a container's file volume is) cannot be renamed
+// over: it is written in place, beside the outbound file replaced. The mount is a bind mount of
+// a file of the test's own folder, in a mount namespace of the run's own, which needs the
+// privilege to make one.
+TEST(GtfsImport, AMountPointIsWrittenInPlace) {
+    ScratchDir dir;
+    writeFile(dir / "out.txt", "old outbound\n");
+    writeFile(dir / "ret.txt", "under the mount\n");
+    writeFile(dir / "volume.txt", "old return\n");
+    ProgramResult probe = runProgram("/usr/bin/unshare", {"-m", "true"}, "");
+    if (probe.exitStatus != 0) GTEST_SKIP() << "no mount namespace here: " << probe.err;
+    ProgramResult r = runProgram(
+        "/usr/bin/unshare",
+        {"-m", "sh", "-c", "mount --bind \"$1\" \"$2\" && exec \"$0\" \"$3\" \"$4\" \"$2\"",
+         GTFS_BINARY, dir / "volume.txt", dir / "ret.txt", kFeed, dir / "out.txt"},
+        "");
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "volume.txt"), kReturn);
+    EXPECT_EQ(readFile(dir / "out.txt"), kOutbound);
+    EXPECT_EQ(readFile(dir / "ret.txt"), "under the mount\n");
+    EXPECT_EQ(folderEntries(dir.path),
+              (std::vector<std::string>{"out.txt", "ret.txt", "volume.txt"}));
+}
+
+// A target that is the file standard error goes to would lose the run's messages: a wrong
+// command line, and nothing written.
+TEST(GtfsImport, TheFileOfTheMessagesIsNoTarget) {
+    ScratchDir dir;
+    writeFile(dir / "out.txt", "old outbound\n");
+    writeFile(dir / "ret.txt", "old return\n");
+    ProgramResult r = runProgram("/bin/sh",
+                                 {"-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" 2>>\"$3\"", GTFS_BINARY,
+                                  kFeed, dir / "out.txt", dir / "ret.txt"},
+                                 "");
+    EXPECT_EQ(r.exitStatus, 2);
+    const std::string message =
+        "busroute-gtfs: RETURN_FILE would replace the file that standard "
+        "error writes to: \"" +
+        (dir / "ret.txt") + "\"\n";
+    EXPECT_EQ(readFile(dir / "ret.txt").substr(0, 11 + message.size()), "old return\n" + message);
+    EXPECT_EQ(readFile(dir / "out.txt"), "old outbound\n");
+    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"out.txt", "ret.txt"}));
 }
 
 // Starts busroute-gtfs with its standard output and error in a file, the cleanup signals at
