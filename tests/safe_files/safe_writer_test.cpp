@@ -37,7 +37,7 @@ struct RefusalCase {
     Refusal refusal;
     std::size_t target = 0;
     std::size_t other = 0;
-    std::string what = "";
+    std::string what{};
     int error = 0;
 };
 
@@ -257,7 +257,7 @@ TEST(SafeWriter, AReaderThatLeavesAndAFileSizeLimitAreWriteErrors) {
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
     rlimit limited = previous;
-    limited.rlim_cur = 64 * 1024;
+    limited.rlim_cur = rlim_t{64} * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     bool written = writeSet({a}, {bigText()}, error);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -274,7 +274,7 @@ struct FallbackCase {
     // that name came before.
     int (*failure)(const std::string& call, unsigned flags, int before);
     bool ok;
-    std::string message = "";  // "@" for the folder
+    std::string message{};  // "@" for the folder
 };
 
 bool isTmpfile(unsigned flags) {

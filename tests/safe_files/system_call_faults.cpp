@@ -121,6 +121,7 @@ CaughtRun runCaught(const std::string& folder, const std::function<int()>& run) 
 int runWithArguments(const std::vector<std::string>& args, int (*entry)(int, char**)) {
     std::vector<std::string> copies = args;
     std::vector<char*> argv;
+    argv.reserve(copies.size() + 1);
     for (std::string& arg : copies)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -130,13 +131,12 @@ int runWithArguments(const std::vector<std::string>& args, int (*entry)(int, cha
 std::map<std::string, std::string> folderContents(const std::string& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::string name = entry.path().filename();
+        std::string text(1, '?');
         if (entry.is_symlink())
-            contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+            text = "-> " + std::filesystem::read_symlink(entry.path()).string();
         else if (entry.is_regular_file())
-            contents[name] = fileText(entry.path());
-        else
-            contents[name] = "?";
+            text = fileText(entry.path());
+        contents.emplace(entry.path().filename(), std::move(text));
     }
     return contents;
 }
