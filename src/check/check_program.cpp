@@ -27,27 +27,25 @@ bool wrongDrawingTarget(const CheckRequest& request) {
     std::vector<std::string> inputs = inputsOf(request);
     TargetSet set;
     TargetCheck check = checkTargets({request.dotPath}, inputs, set);
-    switch (check.refusal) {
-        case Refusal::None:
-        case Refusal::CannotWrite:  // a finding, told with the others
-            return false;
-        case Refusal::Empty:
-            std::fprintf(stderr, "busroute-check: --dot needs a file name\n%s", kCheckHelp);
-            return true;
-        case Refusal::SameAsTarget:  // one target only
-            return false;
-        case Refusal::SameAsInput:
-            std::fprintf(stderr, "busroute-check: the drawing %s would replace the %s file %s\n",
-                         request.dotPath, check.other < 2 ? "route" : "positions",
-                         inputs[check.other].c_str());
-            return true;
-        case Refusal::SameAsOutput:
-            std::fprintf(stderr,
-                         "busroute-check: the drawing %s would replace the file that standard "
-                         "%s writes to\n",
-                         request.dotPath, check.other == 1 ? "output" : "error");
-            return true;
+    if (check.refusal == Refusal::Empty) {
+        std::fprintf(stderr, "busroute-check: --dot needs a file name\n%s", kCheckHelp);
+        return true;
     }
+    if (check.refusal == Refusal::SameAsInput) {
+        std::fprintf(stderr, "busroute-check: the drawing %s would replace the %s file %s\n",
+                     request.dotPath, check.other < 2 ? "route" : "positions",
+                     inputs[check.other].c_str());
+        return true;
+    }
+    if (check.refusal == Refusal::SameAsOutput) {
+        std::fprintf(stderr,
+                     "busroute-check: the drawing %s would replace the file that standard %s "
+                     "writes to\n",
+                     request.dotPath, check.other == 1 ? "output" : "error");
+        return true;
+    }
+    // A target that cannot be written is a finding, told with the others; one target never
+    // names the same file as another.
     return false;
 }
 

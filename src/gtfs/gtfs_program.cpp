@@ -41,28 +41,22 @@ int checkedTargets(const GtfsArguments& args) {
         return a == b ? std::string()
                       : ": " + quotedName(a) + " and " + quotedName(b) + " name the same file";
     };
-    switch (check.refusal) {
-        case Refusal::None:
-            return 0;
-        case Refusal::Empty:
-            return usageError(std::string(roles[check.target]) +
-                              " is empty: a file name is needed");
-        case Refusal::SameAsTarget:
-            if (check.other == 1)
-                return usageError("OUTBOUND_FILE and RETURN_FILE must be two different files" +
-                                  namesOne(path, paths[1]));
-            return usageError("--positions needs a file other than OUTBOUND_FILE and RETURN_FILE" +
-                              namesOne(paths[2], path));
-        case Refusal::SameAsInput:
-            return usageError(std::string(roles[check.target]) + " would replace the feed" +
-                              namesOne(path, args.paths[0]));
-        case Refusal::SameAsOutput:
-            return usageError(
-                std::string(roles[check.target]) + " would replace the file that standard " +
-                (check.other == 1 ? "output" : "error") + " writes to: " + quotedName(path));
-        case Refusal::CannotWrite:
-            break;
-    }
+    const std::string role = roles[check.target];
+    if (check.refusal == Refusal::None) return 0;
+    if (check.refusal == Refusal::Empty)
+        return usageError(role + " is empty: a file name is needed");
+    if (check.refusal == Refusal::SameAsTarget && check.other == 1)
+        return usageError("OUTBOUND_FILE and RETURN_FILE must be two different files" +
+                          namesOne(path, paths[1]));
+    if (check.refusal == Refusal::SameAsTarget)
+        return usageError("--positions needs a file other than OUTBOUND_FILE and RETURN_FILE" +
+                          namesOne(paths[2], path));
+    if (check.refusal == Refusal::SameAsInput)
+        return usageError(role + " would replace the feed" + namesOne(path, args.paths[0]));
+    if (check.refusal == Refusal::SameAsOutput)
+        return usageError(role + " would replace the file that standard " +
+                          (check.other == 1 ? "output" : "error") +
+                          " writes to: " + quotedName(path));
     say(refusalText(path, check));
     return 1;
 }

@@ -7,7 +7,6 @@
 
 #include "message_text/message_text.hpp"
 #include "route_format/route_format.hpp"
-#include "safe_files/file_identity.hpp"
 #include "safe_files/safe_writer.hpp"
 
 namespace {
@@ -59,22 +58,16 @@ bool writeRouteFiles(const std::string& outboundPath, const std::string& returnP
     }
     TargetSet set;
     TargetCheck check = checkTargets(paths, {}, set);
-    if (check.refusal == Refusal::CannotWrite) {
-        error = refusalText(paths[check.target], check);
-        return false;
-    }
     if (check.refusal != Refusal::None) {
-        error = quotedName(paths[check.target]) + " cannot be written as asked";
+        error = check.refusal == Refusal::CannotWrite
+                    ? refusalText(paths[check.target], check)
+                    : quotedName(paths[check.target]) + " cannot be written as asked";
         return false;
     }
     WriteFailure failure;
     if (writeTargets(set, texts, "busroute-gtfs", failure)) return true;
     error = failureText(set, failure);
     return false;
-}
-
-bool namesSameFile(const std::string& a, const std::string& b) {
-    return sameFile(a, b);
 }
 
 std::string positionsText(const std::vector<BusLines>& buses,

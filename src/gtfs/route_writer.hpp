@@ -8,11 +8,10 @@
 // either end, not empty), so that busroute reads back exactly these buses and stations. The
 // two route files and the extra ones (at most kMaxExtraFiles) are one set for the safe writer
 // (safe_files/safe_writer.hpp): every one written whole, or none replaced; false with the
-// message in error otherwise. namesSameFile tells whether two paths name one file
-// (safe_files/file_identity.hpp). positionsText gives one line
-// "NAME<TAB>LATITUDE<TAB>LONGITUDE" per station of the buses that has a place, in the order
-// busroute numbers the stations, with six decimals. networkSize counts what busroute will
-// build from the buses: route pairs, distinct station names, and distinct directed hops
+// message in error otherwise (also when two of the paths name one file). positionsText gives
+// one line "NAME<TAB>LATITUDE<TAB>LONGITUDE" per station of the buses that has a place, in the
+// order busroute numbers the stations, with six decimals. networkSize counts what busroute
+// will build from the buses: route pairs, distinct station names, and distinct directed hops
 // between consecutive stations of each pair's outbound line followed by its return line.
 #pragma once
 
@@ -34,8 +33,6 @@ bool writeRouteFiles(const std::string& outboundPath, const std::string& returnP
 
 std::string positionsText(const std::vector<BusLines>& buses,
                           const std::unordered_map<std::string, StationPlace>& places);
-
-bool namesSameFile(const std::string& a, const std::string& b);
 
 struct NetworkSize {
     std::size_t pairs;

@@ -235,7 +235,8 @@ bool writeInPlace(const Target& target, std::string_view text, const char* progr
         written = false;
         error = errno;
     }
-    return written || fail(failure, "cannot write", error);
+    if (!written) return fail(failure, "cannot write", error);
+    return true;
 }
 
 // Gives an unnamed temporary file a short name of its own.
@@ -309,28 +310,23 @@ bool place(const Target& target, Temp& temp, WriteFailure& failure) {
 void putBack(const Target& target, Temp& temp, WriteFailure& failure) {
     const char* name = temp.name.c_str();
     const char* to = target.name.c_str();
+    if (temp.placed == Placed::No) return;
+    const bool old = temp.placed == Placed::Exchanged || temp.placed == Placed::BackedUp;
     int done = 0;
-    switch (temp.placed) {
-        case Placed::Exchanged:
-            done = gSystemCalls.renameat2(temp.folder, name, temp.folder, to, RENAME_EXCHANGE);
-            break;
-        case Placed::BackedUp:
-            done = gSystemCalls.renameat2(temp.folder, name, temp.folder, to, 0);
-            if (done == 0) temp.name.clear();
-            break;
-        case Placed::Renamed:
-        case Placed::Linked:
-            done = gSystemCalls.unlinkat(temp.folder, to, 0);
-            break;
-        case Placed::No:
-            return;
+    if (temp.placed == Placed::Exchanged) {
+        done = gSystemCalls.renameat2(temp.folder, name, temp.folder, to, RENAME_EXCHANGE);
+    } else if (temp.placed == Placed::BackedUp) {
+        done = gSystemCalls.renameat2(temp.folder, name, temp.folder, to, 0);
+        if (done == 0) temp.name.clear();
+    } else {  // a new target, renamed or linked in
+        done = gSystemCalls.unlinkat(temp.folder, to, 0);
     }
     if (done == 0) {
         temp.placed = Placed::No;
         return;
     }
     std::string reason = std::strerror(errno);
-    if (temp.placed == Placed::Exchanged || temp.placed == Placed::BackedUp) {
+    if (old) {
         failure.what += " (and " + target.given + " cannot be put back: " + reason +
                         "; its old contents are kept in " + target.folder + "/" + temp.name + ")";
         temp.name.clear();  // kept, not removed
@@ -382,11 +378,11 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// A file that stat has just found; a statx that fails leaves the attributes at zero.
 bool isMountPoint(const std::string& path) {
     struct statx status {};
-    return statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &status) == 0 &&
-           (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
-           (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &status);
+    return (status.stx_attributes & status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
 }
 
 bool refuse(TargetCheck& check, const char* what, int error) {
@@ -406,8 +402,9 @@ bool prepare(const std::string& given, Target& target, TargetCheck& check) {
         target.inPlace = !target.regular || isMountPoint(given);
         if (target.inPlace) {
             target.fifo = S_ISFIFO(held.st_mode);
-            return faccessat(AT_FDCWD, given.c_str(), W_OK, AT_EACCESS) == 0 ||
-                   refuse(check, "cannot write", errno);
+            if (faccessat(AT_FDCWD, given.c_str(), W_OK, AT_EACCESS) != 0)
+                return refuse(check, "cannot write", errno);
+            return true;
         }
         target.exists = true;
         target.mode = held.st_mode & 07777;
@@ -424,8 +421,9 @@ bool prepare(const std::string& given, Target& target, TargetCheck& check) {
     target.folder = folderOf(path);
     target.name = nameOf(path);
     if (unnamable(target.name)) return refuse(check, "cannot replace", EISDIR);
-    return faccessat(AT_FDCWD, target.folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ||
-           refuse(check, "cannot create a file beside it", errno);
+    if (faccessat(AT_FDCWD, target.folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return refuse(check, "cannot create a file beside it", errno);
+    return true;
 }
 
 }  // namespace

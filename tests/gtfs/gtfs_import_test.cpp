@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "feed_writer.hpp"
+#include "gtfs/route_writer.hpp"
 #include "hop_check.hpp"
 #include "program_texts.hpp"
 #include "run_program.hpp"
@@ -1221,24 +1222,48 @@ TEST(GtfsImport, AMountPointIsWrittenInPlace) {
               (std::vector<std::string>{"out.txt", "ret.txt", "volume.txt"}));
 }
 
-// A target that is the file standard error goes to would lose the run's messages: a wrong
-// command line, and nothing written.
-TEST(GtfsImport, TheFileOfTheMessagesIsNoTarget) {
+// A target that is the file standard output or standard error goes to would lose the run's
+// output: a wrong command line, and nothing written.
+TEST(GtfsImport, TheFilesOfTheOutputAreNoTargets) {
+    for (const auto& [fd, stream] : {std::pair{"1", "output"}, {"2", "error"}}) {
+        SCOPED_TRACE(stream);
+        ScratchDir dir;
+        writeFile(dir / "out.txt", "old outbound\n");
+        writeFile(dir / "ret.txt", "old return\n");
+        ProgramResult r =
+            runProgram("/bin/sh",
+                       {"-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" " + std::string(fd) + ">>\"$3\"",
+                        GTFS_BINARY, kFeed, dir / "out.txt", dir / "ret.txt"},
+                       "");
+        EXPECT_EQ(r.exitStatus, 2);
+        const std::string message =
+            "busroute-gtfs: RETURN_FILE would replace the file that "
+            "standard " +
+            std::string(stream) + " writes to: \"" + (dir / "ret.txt") + "\"\n";
+        const std::string back = readFile(dir / "ret.txt");
+        if (fd == std::string("2"))
+            EXPECT_EQ(back.substr(0, 11 + message.size()), "old return\n" + message);
+        else
+            EXPECT_EQ(back, "old return\n");
+        EXPECT_EQ(readFile(dir / "out.txt"), "old outbound\n");
+        EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"out.txt", "ret.txt"}));
+    }
+}
+
+// writeRouteFiles, which the tests and the benchmarks call without the command line, checks its
+// targets too.
+TEST(GtfsImport, TheRouteWriterRefusesWhatItCannotWrite) {
     ScratchDir dir;
-    writeFile(dir / "out.txt", "old outbound\n");
-    writeFile(dir / "ret.txt", "old return\n");
-    ProgramResult r = runProgram("/bin/sh",
-                                 {"-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" 2>>\"$3\"", GTFS_BINARY,
-                                  kFeed, dir / "out.txt", dir / "ret.txt"},
-                                 "");
-    EXPECT_EQ(r.exitStatus, 2);
-    const std::string message =
-        "busroute-gtfs: RETURN_FILE would replace the file that standard "
-        "error writes to: \"" +
-        (dir / "ret.txt") + "\"\n";
-    EXPECT_EQ(readFile(dir / "ret.txt").substr(0, 11 + message.size()), "old return\n" + message);
-    EXPECT_EQ(readFile(dir / "out.txt"), "old outbound\n");
-    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"out.txt", "ret.txt"}));
+    std::string error;
+    const std::vector<ExtraFile> three = {{dir / "p1", ""}, {dir / "p2", ""}, {dir / "p3", ""}};
+    EXPECT_FALSE(writeRouteFiles(dir / "o", dir / "r", {}, three, error));
+    EXPECT_EQ(error, "cannot write more than 4 files at once");
+    EXPECT_FALSE(writeRouteFiles(dir / "o", dir / "./o", {}, {}, error));
+    EXPECT_EQ(error, "\"" + (dir / "o") + "\" cannot be written as asked");
+    EXPECT_FALSE(writeRouteFiles(dir / "o", dir / "none/r", {}, {}, error));
+    EXPECT_EQ(error,
+              dir / "none/r" + ": cannot create a file beside it: No such file or directory");
+    EXPECT_EQ(folderEntries(dir.path), std::vector<std::string>{});
 }
 
 // Starts busroute-gtfs with its standard output and error in a file, the cleanup signals at

@@ -42,7 +42,8 @@ struct RefusalCase {
 };
 
 // The folder holds the file "a", the folder "d", the link "l" to "a", the links "c1" and "c2"
-// in a circle, and the dangling link "dl" to "d/new".
+// in a circle, and the dangling links "dl" to "d/new" and "abs" to a file of the root folder
+// that is not there.
 const RefusalCase kRefusals[] = {
     {"EmptyPath", {"@/x", ""}, {}, Refusal::Empty, 1},
     {"TwoSpellingsOfANewFile", {"@/x", "@/d/../x"}, {}, Refusal::SameAsTarget, 0, 1},
@@ -68,6 +69,15 @@ const RefusalCase kRefusals[] = {
      "cannot create a file beside it",
      ENOTDIR},
     {"NoName", {"@/none/"}, {}, Refusal::CannotWrite, 0, 0, "cannot replace", EISDIR},
+    {"ADot", {"@/none/."}, {}, Refusal::CannotWrite, 0, 0, "cannot replace", EISDIR},
+    {"TwoDots", {"@/none/.."}, {}, Refusal::CannotWrite, 0, 0, "cannot replace", EISDIR},
+    // Only looked at, never written: the file of the root folder that a link names.
+    {"ALinkOutOfTheFolder",
+     {"@/abs", "/busroute-test-nothing-here"},
+     {},
+     Refusal::SameAsTarget,
+     0,
+     1},
     {"AllWell", {"@/a", "@/x", "@/dl"}, {"@/in"}, Refusal::None},
 };
 
@@ -82,6 +92,7 @@ TEST_P(TargetRefusals, ComeInTheirOrder) {
     ASSERT_EQ(symlink("c2", (dir.path + "/c1").c_str()), 0);
     ASSERT_EQ(symlink("c1", (dir.path + "/c2").c_str()), 0);
     ASSERT_EQ(symlink("d/new", (dir.path + "/dl").c_str()), 0);
+    ASSERT_EQ(symlink("/busroute-test-nothing-here", (dir.path + "/abs").c_str()), 0);
     auto place = [&](std::vector<std::string> paths) {
         for (std::string& path : paths)
             if (!path.empty() && path[0] == '@') path = dir.path + path.substr(1);
@@ -287,6 +298,35 @@ const FallbackCase kFallbacks[] = {
          return call == "openat" && isTmpfile(flags) ? EOPNOTSUPP : 0;
      },
      true},
+    {"NoUnnamedFilesSaidWithEISDIR",
+     [](const std::string& call, unsigned flags, int) {
+         return call == "openat" && isTmpfile(flags) ? EISDIR : 0;
+     },
+     true},
+    {"NoUnnamedFilesSaidWithEINVAL",
+     [](const std::string& call, unsigned flags, int) {
+         return call == "openat" && isTmpfile(flags) ? EINVAL : 0;
+     },
+     true},
+    {"NoUnnamedFilesAndNoRoom",
+     [](const std::string& call, unsigned flags, int) {
+         if (call != "openat") return 0;
+         if (isTmpfile(flags)) return EOPNOTSUPP;
+         return (flags & O_EXCL) != 0 ? ENOSPC : 0;
+     },
+     false, "@/a: cannot create a file beside it: No space left on device"},
+    {"NoUnnamedFilesAndEveryNameTaken",
+     [](const std::string& call, unsigned flags, int) {
+         if (call != "openat") return 0;
+         if (isTmpfile(flags)) return EOPNOTSUPP;
+         return (flags & O_EXCL) != 0 ? EEXIST : 0;
+     },
+     false, "@/a: cannot create a file beside it: File exists"},
+    {"EveryNameTakenForTheUnnamed",
+     [](const std::string& call, unsigned flags, int) {
+         return call == "linkat" && flags != 0 ? EEXIST : 0;
+     },
+     false, "@/a: cannot create a file beside it: File exists"},
     {"NoUnnamedFilesAndANameTaken",
      [](const std::string& call, unsigned flags, int before) {
          if (call != "openat") return 0;
@@ -307,9 +347,32 @@ const FallbackCase kFallbacks[] = {
     {"NoExchangeAndABackupNameTaken",
      [](const std::string& call, unsigned flags, int before) {
          if (call == "renameat2" && flags != 0) return EINVAL;
-         return call == "linkat" && flags == 0 && before == 2 ? EEXIST : 0;
+         return call == "linkat" && flags == 0 && before == 3 ? EEXIST : 0;
      },
      true},
+    {"NoExchangeSaidWithENOSYS",
+     [](const std::string& call, unsigned flags, int) {
+         return call == "renameat2" && flags != 0 ? ENOSYS : 0;
+     },
+     true},
+    {"NoExchangeSaidWithEOPNOTSUPP",
+     [](const std::string& call, unsigned flags, int) {
+         return call == "renameat2" && flags != 0 ? EOPNOTSUPP : 0;
+     },
+     true},
+    {"NoExchangeAndEveryBackupNameTaken",
+     [](const std::string& call, unsigned flags, int) {
+         if (call == "renameat2" && flags != 0) return EINVAL;
+         return call == "linkat" && flags == 0 ? EEXIST : 0;
+     },
+     false, "@/a: cannot replace: File exists"},
+    // The new file linked in is removed again when a later target fails.
+    {"NoNoReplaceAndALaterFailure",
+     [](const std::string& call, unsigned flags, int before) {
+         if (call == "renameat2" && flags == RENAME_NOREPLACE) return EINVAL;
+         return call == "renameat2" && before == 3 ? EIO : 0;
+     },
+     false, "@/d: cannot replace: Input/output error"},
     // The second target cannot be backed up, or not renamed over: the first is put back.
     {"NoExchangeNorLink",
      [](const std::string& call, unsigned flags, int before) {
@@ -343,13 +406,15 @@ const FallbackCase kFallbacks[] = {
 
 class Fallbacks : public testing::TestWithParam<FallbackCase> {};
 
-// Three targets: a and b replaced, c made; b's text takes several writes.
+// Four targets: a, b and d replaced, c made; b's text takes several writes.
 TEST_P(Fallbacks, KeepTheSetWholeOrAsItWas) {
     const FallbackCase& c = GetParam();
     FixtureDir dir;
     const std::string a = dir.path + "/a", b = dir.path + "/b", cPath = dir.path + "/c";
+    const std::string d = dir.path + "/d";
     put(a, "old a\n");
     put(b, "old b\n");
+    put(d, "old d\n");
     const Contents before = folderContents(dir.path);
     const std::string big = bigText();
     std::string error;
@@ -360,12 +425,12 @@ TEST_P(Fallbacks, KeepTheSetWholeOrAsItWas) {
         callFaults().failure = [&](const std::string& call, unsigned long, unsigned flags) {
             return c.failure(call, flags, seen[call]++);
         };
-        ok = writeSet({a, b, cPath}, {"new a\n", big, "new c\n"}, error);
+        ok = writeSet({a, b, cPath, d}, {"new a\n", big, "new c\n", "new d\n"}, error);
     }
     EXPECT_EQ(ok, c.ok) << error;
     if (c.ok) {
         EXPECT_EQ(folderContents(dir.path),
-                  (Contents{{"a", "new a\n"}, {"b", big}, {"c", "new c\n"}}));
+                  (Contents{{"a", "new a\n"}, {"b", big}, {"c", "new c\n"}, {"d", "new d\n"}}));
     } else {
         EXPECT_EQ(error, replaced(c.message, "@", dir.path));
         EXPECT_EQ(folderContents(dir.path), before);
@@ -379,31 +444,109 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fallbacks, testing::ValuesIn(kFallbacks),
 
 // The replacement of b fails, and so does putting a back: the message says where a's old
 // contents are kept, and they are kept there.
+// Where the file system has no exchange, alike.
 TEST(SafeWriter, AnOldFileThatCannotBePutBackIsNamed) {
+    for (bool exchange : {true, false}) {
+        SCOPED_TRACE(exchange ? "exchanged" : "backed up");
+        FixtureDir dir;
+        const std::string a = dir.path + "/a", b = dir.path + "/b";
+        put(a, "old a\n");
+        put(b, "old b\n");
+        std::string error;
+        {
+            FaultyCalls faulty;
+            int replacements = 0;
+            callFaults().failure = [&](const std::string& call, unsigned long, unsigned flags) {
+                if (call != "renameat2") return 0;
+                if (!exchange && flags != 0) return EINVAL;
+                return ++replacements >= 2 ? EIO : 0;
+            };
+            EXPECT_FALSE(writeSet({a, b}, {"new a\n", "new b\n"}, error));
+        }
+        Contents contents = folderContents(dir.path);
+        ASSERT_EQ(contents.size(), 3u);
+        EXPECT_EQ(contents.at("a"), "new a\n");
+        EXPECT_EQ(contents.at("b"), "old b\n");
+        std::string kept;
+        for (const auto& [name, text] : contents)
+            if (name != "a" && name != "b") kept = name;
+        EXPECT_EQ(contents.at(kept), "old a\n");
+        EXPECT_EQ(error,
+                  b + ": cannot replace (and " + a +
+                      " cannot be put back: Input/output error; its old contents are kept in " +
+                      dir.path + "/" + kept + "): Input/output error");
+    }
+}
+
+// Past the last replacement the new set stays, whatever fails; the first failure is told.
+TEST(SafeWriter, FailuresAfterTheLastReplacementLeaveTheNewSet) {
     FixtureDir dir;
     const std::string a = dir.path + "/a", b = dir.path + "/b";
     put(a, "old a\n");
     put(b, "old b\n");
     std::string error;
+    bool written = false;
     {
         FaultyCalls faulty;
-        int exchanges = 0;
-        callFaults().failure = [&](const std::string& call, unsigned long, unsigned flags) {
-            return call == "renameat2" && flags == RENAME_EXCHANGE && ++exchanges >= 2 ? EIO : 0;
+        bool replaced = false;
+        callFaults().failure = [&](const std::string& call, unsigned long, unsigned) {
+            replaced = replaced || call == "renameat2";
+            return replaced && (call == "fsync" || call == "unlinkat") ? EIO : 0;
         };
-        EXPECT_FALSE(writeSet({a, b}, {"new a\n", "new b\n"}, error));
+        EXPECT_FALSE(writeSet({a, b}, {"new a\n", "new b\n"}, error, &written));
     }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(error, a + ": cannot flush its folder to the disk: Input/output error");
     Contents contents = folderContents(dir.path);
-    ASSERT_EQ(contents.size(), 3u);
+    EXPECT_EQ(contents.size(), 4u);
     EXPECT_EQ(contents.at("a"), "new a\n");
-    EXPECT_EQ(contents.at("b"), "old b\n");
-    std::string kept;
-    for (const auto& [name, text] : contents)
-        if (name != "a" && name != "b") kept = name;
-    EXPECT_EQ(contents.at(kept), "old a\n");
-    EXPECT_EQ(error, b + ": cannot replace (and " + a +
-                         " cannot be put back: Input/output error; its old contents are kept in " +
-                         dir.path + "/" + kept + "): Input/output error");
+    EXPECT_EQ(contents.at("b"), "new b\n");
+}
+
+// A target in place that cannot be opened, written or closed leaves the regular targets as
+// they were; the first error is the one told.
+TEST(SafeWriter, FailuresInPlaceLeaveTheRegularTargets) {
+    FixtureDir dir;
+    const std::string a = dir.path + "/a", fifo = dir.path + "/fifo";
+    put(a, "old a\n");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::pair<int (*)(const std::string&, unsigned, int), std::string> cases[] = {
+        {[](const std::string& call, unsigned flags, int) {
+             return call == "openat" && (flags & O_NONBLOCK) != 0 ? EACCES : 0;
+         },
+         "Permission denied"},
+        {[](const std::string& call, unsigned, int before) {
+             return call == "close" && before == 0 ? EIO : 0;
+         },
+         "Input/output error"},
+        {[](const std::string& call, unsigned, int before) {
+             if (call == "write" && before == 1) return ENOSPC;
+             return call == "close" && before == 0 ? EIO : 0;
+         },
+         "No space left on device"},
+    };
+    for (const auto& one : cases) {
+        auto* failure = one.first;
+        const std::string& reason = one.second;
+        SCOPED_TRACE(reason);
+        std::string error;
+        {
+            FaultyCalls faulty;
+            std::map<std::string, int> seen;
+            callFaults().failure = [&](const std::string& call, unsigned long, unsigned flags) {
+                return failure(call, flags, seen[call]++);
+            };
+            EXPECT_FALSE(writeSet({a, fifo}, {"new a\n", "to the fifo\n"}, error));
+        }
+        EXPECT_EQ(error, fifo + ": cannot write: " + reason);
+        EXPECT_EQ(folderContents(dir.path), (Contents{{"a", "old a\n"}, {"fifo", "?"}}));
+        char drained[64];
+        while (read(reader, drained, sizeof drained) > 0) {
+        }
+    }
+    close(reader);
 }
 
 // A new file that cannot be removed again is named as well.
