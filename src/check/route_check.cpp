@@ -23,7 +23,6 @@
 #include "check/strong_parts.hpp"
 #include "message_text/message_text.hpp"
 #include "route_format/route_format.hpp"
-#include "safe_files/file_identity.hpp"
 #include "safe_files/safe_writer.hpp"
 
 namespace {
@@ -929,12 +928,4 @@ int checkRouteFiles(const CheckRequest& request, std::FILE* out) {
     releaseModel(model);
     freeRouteTables();
     return errorCount(c.diagnostics) > 0 || !drawnLater ? 1 : 0;
-}
-
-const char* routeFileAtDot(const CheckRequest& request) {
-    if (request.dotPath == nullptr) return nullptr;
-    for (const char* path : {request.outboundPath, request.returnPath}) {
-        if (sameFile(request.dotPath, path)) return path;
-    }
-    return nullptr;
 }

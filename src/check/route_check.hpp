@@ -36,7 +36,3 @@ int checkRouteFiles(const CheckRequest& request, std::FILE* out);
 
 // The files the request reads: the two route files, and the positions file when it is given.
 std::vector<std::string> inputsOf(const CheckRequest& request);
-
-// The route file of the request that dotPath names (the same file by its identity: another
-// spelling of its path, or a link to it), or null. The drawing must never replace a route file.
-const char* routeFileAtDot(const CheckRequest& request);

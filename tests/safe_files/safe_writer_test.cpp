@@ -154,6 +154,15 @@ TEST(TargetSets, TheFilesOfStandardOutputAndErrorAreRefused) {
         EXPECT_EQ(check.target, 1u);
         EXPECT_EQ(check.other, static_cast<std::size_t>(fd));
     }
+    // With standard output closed, no file is its.
+    std::fflush(stdout);
+    int saved = dup(1);
+    close(1);
+    TargetSet set;
+    TargetCheck check = checkTargets({logs.path + "/out"}, {}, set);
+    dup2(saved, 1);
+    close(saved);
+    EXPECT_EQ(check.refusal, Refusal::None);
 }
 
 // ---- Writing -------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "check/check_program.hpp"
+#include "check/route_check.hpp"
 #include "gtfs/gtfs_program.hpp"
 #include "route_fixtures.hpp"
 #include "system_call_faults.hpp"
@@ -153,6 +154,24 @@ TEST(WholeRunFaults, EveryFailingCallOfACheckLeavesTheOldDrawingOrTheNewOne) {
     EXPECT_GE(replacing.failedByName["write"], 3);
     Sweep making = sweep(dir.path, {}, args, runCheckProgram, "", checkMessages);
     report("busroute-check, a drawing made", making);
+}
+
+// checkRouteFiles, which the benchmarks and the fuzz target call without the command line,
+// refuses a drawing over a route file as a finding.
+TEST(CheckInProcess, ADrawingOverARouteFileIsAFinding) {
+    FixtureDir dir, logs;
+    const std::string outbound = dir.path + "/out.txt", back = dir.path + "/ret.txt";
+    ASSERT_TRUE(writeFixture(outbound, file("Bus A\nA - B\n")));
+    ASSERT_TRUE(writeFixture(back, file("Bus A\nB - A\n")));
+    CheckRequest request{outbound.c_str(), back.c_str(), back.c_str(), false};
+    CaughtRun run = runCaught(logs.path, [&] { return checkRouteFiles(request, stdout); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, back +
+                           ": error: cannot write the drawing: it would replace a file this run "
+                           "reads or writes\n"
+                           "1 bus, 1 route pair, 2 stations, 2 hops: 1 error, 0 warnings\n");
+    EXPECT_EQ(folderContents(dir.path),
+              (Contents{{"out.txt", "Bus A\nA - B\n"}, {"ret.txt", "Bus A\nB - A\n"}}));
 }
 
 }  // namespace
