@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -430,6 +431,7 @@ bool prepare(const std::string& given, Target& target, TargetCheck& check) {
 
 TargetCheck checkTargets(const std::vector<std::string>& paths,
                          const std::vector<std::string>& inputs, TargetSet& set) {
+    assert(paths.size() <= kMaxTargets && "the writer has room for kMaxTargets files at once");
     TargetCheck check;
     set.targets.assign(paths.size(), Target{});
     auto refused = [&](Refusal refusal, std::size_t target, std::size_t other) {

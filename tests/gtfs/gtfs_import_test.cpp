@@ -1259,7 +1259,8 @@ TEST(GtfsImport, TheRouteWriterRefusesWhatItCannotWrite) {
     EXPECT_FALSE(writeRouteFiles(dir / "o", dir / "r", {}, three, error));
     EXPECT_EQ(error, "cannot write more than 4 files at once");
     EXPECT_FALSE(writeRouteFiles(dir / "o", dir / "./o", {}, {}, error));
-    EXPECT_EQ(error, "\"" + (dir / "o") + "\" cannot be written as asked");
+    const std::string twice = dir / "o";
+    EXPECT_EQ(error, '"' + twice + "\" cannot be written as asked");
     EXPECT_FALSE(writeRouteFiles(dir / "o", dir / "none/r", {}, {}, error));
     EXPECT_EQ(error,
               dir / "none/r" + ": cannot create a file beside it: No such file or directory");
