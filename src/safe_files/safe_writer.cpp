@@ -431,7 +431,6 @@ bool prepare(const std::string& given, Target& target, TargetCheck& check) {
 
 TargetCheck checkTargets(const std::vector<std::string>& paths,
                          const std::vector<std::string>& inputs, TargetSet& set) {
-    assert(paths.size() <= kMaxTargets && "the writer has room for kMaxTargets files at once");
     TargetCheck check;
     set.targets.assign(paths.size(), Target{});
     auto refused = [&](Refusal refusal, std::size_t target, std::size_t other) {
@@ -440,6 +439,11 @@ TargetCheck checkTargets(const std::vector<std::string>& paths,
         check.other = other;
         return check;
     };
+    if (paths.size() > kMaxTargets) {
+        refuse(check, "cannot write", E2BIG);  // more than the writer has room for
+        check.target = kMaxTargets;
+        return check;
+    }
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (paths[i].empty()) return refused(Refusal::Empty, i, 0);
     for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -5,7 +5,8 @@
 // target or as an input of the run, a regular target that is the file standard output or
 // standard error writes to (each of these: status 2), then a target that cannot be written:
 // a folder, links in a circle, a folder that does not exist or cannot be written, a file in
-// place that cannot be written (status 1). It fills the set with what writeTargets needs.
+// place that cannot be written (status 1); more than kMaxTargets paths are refused alike, the
+// first past the limit named (E2BIG). It fills the set with what writeTargets needs.
 // A symbolic link is followed, a dangling one to the file it would name, which is then made.
 //
 // writeTargets gives target i the bytes texts[i] (one text per target), in five steps:
@@ -81,7 +82,6 @@ struct WriteFailure {
     bool written = false;
 };
 
-// Precondition: at most kMaxTargets paths.
 TargetCheck checkTargets(const std::vector<std::string>& paths,
                          const std::vector<std::string>& inputs, TargetSet& set);
 

@@ -1358,12 +1358,15 @@ TEST(CheckDrawingFile, ReplacesTheTargetOnlyWhenWhole) {
     ASSERT_EQ(chmod(dot.c_str(), 0640), 0);
     const std::set<std::string> known = {"out.txt", "ret.txt", "network.dot"};
 
-    // The checker ignores SIGXFSZ while it writes, so a write past the limit fails with EFBIG
-    // instead of ending the run.
-    ProgramResult r = runProgram("/bin/sh",
-                                 {"-c", "ulimit -f 64; exec \"$0\" --dot \"$1\" \"$2\" \"$3\"",
-                                  CHECK_BINARY, dot, outbound, back},
-                                 "");
+    // A write past the limit fails with EFBIG instead of ending the run. The checker ignores
+    // SIGXFSZ itself while it writes (SafeWriter.AReaderThatLeavesAndAFileSizeLimitAreWriteErrors
+    // shows it); the shell ignores it here too, so that the coverage build's profile, written at
+    // the exit past the limit, does not end the run by the signal.
+    ProgramResult r =
+        runProgram("/bin/sh",
+                   {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" --dot \"$1\" \"$2\" \"$3\"",
+                    CHECK_BINARY, dot, outbound, back},
+                   "");
     EXPECT_EQ(r.out, dot +
                          ": error: cannot write the drawing: File too large\n"
                          "1 bus, 1 route pair, 400 stations, 798 hops: 1 error, 0 warnings\n");

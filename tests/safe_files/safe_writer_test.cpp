@@ -78,6 +78,14 @@ const RefusalCase kRefusals[] = {
      Refusal::SameAsTarget,
      0,
      1},
+    {"MoreThanTheWriterTakes",
+     {"@/v", "@/w", "@/x", "@/y", "@/z"},
+     {},
+     Refusal::CannotWrite,
+     4,
+     0,
+     "cannot write",
+     E2BIG},
     {"AllWell", {"@/a", "@/x", "@/dl"}, {"@/in"}, Refusal::None},
 };
 
