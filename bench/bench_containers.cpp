@@ -161,7 +161,7 @@ struct OurTreeByDeletion : OurTree<Text> {
     static void release(Jrb*& t) {
         while (t->next != t)
             jrb_delete_node(t->next);
-        std::free(t);
+        mem_free(t);
     }
 };
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/message_text.hpp"
+
 const char kBusrouteUsage[] =
     "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
     "       busroute --route FROM TO [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
@@ -85,11 +87,11 @@ CommandLine parseOptions(int argc, char** argv) {
             if (i + 1 >= argc) return wrong("--format needs text or json");
             std::string_view value = argv[++i];
             if (value != "text" && value != "json")
-                return wrong("--format takes text or json, not \"" + std::string(value) + "\"");
+                return wrong("--format takes text or json, not " + quotedName(value));
             format = true;
             line.json = value == "json";
         } else {
-            return wrong("unknown option \"" + std::string(argument) + "\"");
+            return wrong("unknown option " + quotedName(argument));
         }
     }
     if (route && stations) return wrong("--route and --stations cannot be given together");

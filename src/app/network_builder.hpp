@@ -44,6 +44,8 @@ void buildModel(Model& model);
 // Works on a model built or only created.
 void releaseModel(Model& model);
 
+// Cuts every route pair into stations and records its bus on each hop, as described above.
 void dataProcess(Graph g, Jrb* table);
 
+// Trims name in place, as described above.
 void trim(char* name);

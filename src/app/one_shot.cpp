@@ -13,6 +13,8 @@
 #include "app/text_output.hpp"
 #include "network/path_search.hpp"
 #include "route_format/route_format.hpp"
+#include "text/message_text.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -65,14 +67,14 @@ bool resolve(const Model& model, StationIndex& index, const std::string& typed, 
             why.append("no station has the id ").append(typed).append("\n");
             break;
         case MatchKind::NoMatch:
-            why.append("no station is named \"").append(typed).append("\"");
+            why.append("no station is named ").append(quotedName(typed));
             if (!match.candidates.empty()) why.append("; the nearest names:");
             why.append("\n");
             for (int candidate : match.candidates)
                 listStation(model, candidate, why);
             break;
         case MatchKind::Ambiguous:
-            why.append("\"").append(typed).append("\" names several stations:\n");
+            why.append(quotedName(typed)).append(" names several stations:\n");
             for (int candidate : match.candidates)
                 listStation(model, candidate, why);
             if (match.more > 0) why.append("  and ").append(idText(match.more)).append(" more\n");
@@ -240,7 +242,7 @@ int answerStations(const Model& model, const CommandLine& line) {
     }
     if (!ids.empty()) return 0;
     if (line.hasText)
-        writeTexts(stderr, {"busroute: no station's name holds \"", line.text, "\"\n"});
+        writeTexts(stderr, {"busroute: no station's name holds ", quotedName(line.text), "\n"});
     else
         std::fputs("busroute: the route files hold no station\n", stderr);
     return 1;

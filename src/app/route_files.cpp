@@ -78,7 +78,7 @@ Line::Line(std::FILE* stream) : in(stream) {
 }
 
 Line::~Line() {
-    std::free(buffer);
+    mem_free(buffer);
     if (peek[0] >= 0) close(peek[0]);
     if (peek[1] >= 0) close(peek[1]);
 }

@@ -2,10 +2,8 @@
 //
 // Contract: a typed station is an id when it is all digits; otherwise it is looked for first by
 // its exact bytes (the graph's name index), then by its folded form, then as a piece of exactly
-// one folded name. Folding makes text valid UTF-8 (each byte that is no part of a valid sequence
-// becomes U+FFFD), applies Unicode compatibility normalisation and case folding (utf8proc), and
-// turns every run of blanks into one blank, with none at either end; two names that a person
-// would type alike fold to the same bytes. The folded names are made once per StationIndex, in
+// one folded name. Folding is foldName's (text/name_key.hpp): two names that a person would
+// type alike fold to the same bytes. The folded names are made once per StationIndex, in
 // one pass over the stations, and only when a lookup needs them. Nothing here changes the graph;
 // a StationIndex holds no pointer into it beyond the ids, and is valid while the graph is
 // unchanged.
@@ -16,20 +14,6 @@
 #include <vector>
 
 #include "network/graph.hpp"
-
-// Text made valid UTF-8, and whether a byte had to be replaced for that.
-struct ValidText {
-    std::string text;
-    bool replaced;
-};
-ValidText validUtf8(std::string_view bytes);
-
-// The folded form described above.
-std::string foldName(std::string_view bytes);
-
-// The number of code points to insert, delete or replace to turn one valid UTF-8 text into the
-// other.
-int editDistance(std::string_view a, std::string_view b);
 
 // Every station in ascending id with its folded name, filled at the first need.
 struct StationIndex {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "message_text/message_text.hpp"
 #include "route_format/route_format.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@ Dllist* new_dllist() {
     Dllist* list = static_cast<Dllist*>(mem_alloc(sizeof(Dllist)));
     list->next = list;
     list->prev = list;
-    list->val = JNULL;  // never read; set so that the node holds no indeterminate bytes
+    // The sentinel's val stays unset: no operation reads it (dllist.hpp).
     return list;
 }
 
@@ -19,5 +19,5 @@ void free_dllist(Dllist* list) {
     // The front node is read afresh after each removal: a released node's links are gone.
     while (list->next != list)
         dll_delete_node(list->next);
-    std::free(list);
+    mem_free(list);
 }

@@ -64,7 +64,7 @@ inline Dllist* dll_prepend(Dllist* list, Jval val) {
 inline void dll_delete_node(Dllist* node) {
     node->next->prev = node->prev;
     node->prev->next = node->next;
-    std::free(node);
+    mem_free(node);
 }
 // 1 when the list has no element, else 0.
 inline int dll_empty(Dllist* list) {

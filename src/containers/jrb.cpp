@@ -573,11 +573,11 @@ void release_ending_at(Jrb* entry) {
     Jrb* n = entry;
     while (!n->left) {
         Jrb* up = n->parent;
-        std::free(n);
+        mem_free(n);
         n = up;
     }
     Jrb* above = n->parent;
-    std::free(n);
+    mem_free(n);
     __builtin_prefetch(above);
 }
 
@@ -757,7 +757,7 @@ void jrb_delete_node(Jrb* entry) {
     Jrb* p = entry->parent;
     if (is_root(entry)) {  // the only entry
         p->parent = p;
-        std::free(entry);
+        mem_free(entry);
         return;
     }
 
@@ -769,8 +769,8 @@ void jrb_delete_node(Jrb* entry) {
         s->parent = p->parent;
         s->parent->parent = s;
         set_root(s);
-        std::free(p);
-        std::free(entry);
+        mem_free(p);
+        mem_free(entry);
         return;
     }
 
@@ -784,8 +784,8 @@ void jrb_delete_node(Jrb* entry) {
         s->left = 0;
     }
     bool p_was_red = is_red(p);
-    std::free(p);
-    std::free(entry);
+    mem_free(p);
+    mem_free(entry);
 
     // The gaps on both sides of s now end and begin at its outermost entries. The repair on
     // the side away from the deleted entry rewrites the bound that the node already holds.
@@ -848,13 +848,9 @@ void jrb_delete_node(Jrb* entry) {
 // the walk never descends, as the ring leads to the next subtree's first entry. That keeps it
 // in step with the memory order of trees built in key order, by insertions at the end or by a
 // sorted build, and hands the freed nodes to the allocator in that order too, which an allocator
-// with last-in-first-out free lists turns into the next tree's allocation order. The last
-// entry's climb is the path up to the root. The ring's next entry is read before the climb, so
-// that its load overlaps the releases. Two walks from both ends of the ring would wait on two
-// chains of cache misses at once where the nodes lie out of ring order, but their interleaved
-// releases leave such free lists in an order that scatters the trees built after them: with
-// glibc's allocator, trees of 10^6 entries built and released over and over took twice as long
-// to release (docs/performance.md).
+// with last-in-first-out free lists turns into the next tree's allocation order, so the trees
+// built after a release lie in order as well. The last entry's climb is the path up to the
+// root. The ring's next entry is read before the climb, so that its load overlaps the releases.
 void jrb_free_tree(Jrb* tree) {
     if (!is_head(tree)) fail("ERROR: Rb_free_tree called on a non-head node\n");
     Jrb* e = tree->next;
@@ -866,12 +862,12 @@ void jrb_free_tree(Jrb* tree) {
         for (Jrb* n = e;;) {
             bool root = is_root(n);
             Jrb* up = n->parent;
-            std::free(n);
+            mem_free(n);
             if (root) break;
             n = up;
         }
     }
-    std::free(tree);
+    mem_free(tree);
 }
 
 // ---- Inspection ----------------------------------------------------------------------------

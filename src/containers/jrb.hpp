@@ -89,6 +89,7 @@ void jrb_delete_node(Jrb* entry);
 void jrb_free_tree(Jrb* tree);
 
 // ---- Inspection ----------------------------------------------------------------------------
+// The value of an entry: its val, as a caller may also read it.
 Jval jrb_val(Jrb* node);
 // Black nodes from the entry up to the root, both included; equal for every entry of a tree.
 int jrb_nblack(Jrb* entry);

@@ -13,8 +13,9 @@
 #include <unordered_set>
 
 #include "gtfs/station_names.hpp"
-#include "message_text/message_text.hpp"
+#include "gtfs/station_places.hpp"
 #include "route_format/route_format.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 
@@ -46,6 +47,7 @@ struct PatternHash {
 struct Patterns {
     std::vector<std::vector<int>> stops;
     std::vector<int> ofTrip;
+    std::vector<int> weight;  // per trip: the departures it counts
 };
 
 Patterns findPatterns(Feed& feed) {
@@ -55,6 +57,8 @@ Patterns findPatterns(Feed& feed) {
     });
     Patterns patterns;
     patterns.ofTrip.assign(feed.trips.size(), -1);
+    for (const Trip& trip : feed.trips)
+        patterns.weight.push_back(trip.weight);
     std::unordered_map<std::vector<int>, int, PatternHash> index;
     std::vector<int> stops;
     for (std::size_t i = 0; i < times.size();) {
@@ -76,15 +80,15 @@ Patterns findPatterns(Feed& feed) {
 // the pattern met first. -1 when no trip passes.
 template <typename Keep>
 int mostCommon(const std::vector<int>& trips, const Patterns& patterns, Keep keep) {
-    std::map<int, std::pair<int, std::size_t>> counts;  // pattern -> (trips, first position)
+    std::map<int, std::pair<long, std::size_t>> counts;  // pattern -> (departures, first position)
     for (std::size_t i = 0; i < trips.size(); ++i) {
         int p = patterns.ofTrip[static_cast<std::size_t>(trips[i])];
         if (!keep(trips[i], p)) continue;
         auto [at, added] = counts.try_emplace(p, 0, i);
-        ++at->second.first;
+        at->second.first += patterns.weight[static_cast<std::size_t>(trips[i])];
     }
     int best = -1;
-    std::pair<int, std::size_t> bestCount{0, 0};
+    std::pair<long, std::size_t> bestCount{0, 0};
     for (auto [p, count] : counts) {
         if (best < 0 || count.first > bestCount.first ||
             (count.first == bestCount.first && count.second < bestCount.second)) {
@@ -98,31 +102,120 @@ int mostCommon(const std::vector<int>& trips, const Patterns& patterns, Keep kee
 // ---- Stations ------------------------------------------------------------------------------
 struct Stations {
     std::vector<int> namedBy;        // per stop: the stop whose name it takes (its top parent)
-    std::vector<std::string> name;   // per stop: the station name, cleaned
+    std::vector<std::string> own;    // per stop: its own name, cleaned
+    std::vector<std::string> name;   // per stop: the station name as written
     std::vector<bool> reported;      // per stop: its name change is in the summary already
     std::vector<int> id;             // per stop: its station, one id per distinct name
     std::vector<std::string> names;  // per station id: its name
 };
 
-Stations nameStations(const Feed& feed) {
+// Rounded up, so that stops split for lying past the limit never read as lying at it.
+std::string distanceText(double metres) {
+    char text[32];
+    if (metres < 1000)
+        std::snprintf(text, sizeof text, "%.0f m", std::ceil(metres));
+    else
+        std::snprintf(text, sizeof text, "%.1f km", metres / 1000);
+    return text;
+}
+
+// The written names of the top stations that share the cleaned name base (tops, in stops.txt
+// order, each with the positions of its served stops, or else its own): base itself while they
+// are one place, else base and a number in brackets for each group of them that is one place, a
+// number that no stop's own name holds already. The split and what was joined go to the summary.
+void nameTops(const Feed& feed, const std::unordered_set<std::string_view>& taken,
+              const std::string& base, const std::vector<int>& tops,
+              const std::vector<std::vector<Point>>& points, double mergeWithin, Stations& stations,
+              ImportSummary& summary) {
+    PlaceGroups groups = groupPlaces(points, mergeWithin);
+    summary.largestJoined = std::max(summary.largestJoined, groups.largestJoined);
+    if (groups.groups == 1) {
+        for (int top : tops)
+            stations.name[static_cast<std::size_t>(top)] = base;
+        return;
+    }
+    double widest = 0;
+    for (std::size_t a = 0; a < points.size(); ++a)
+        for (std::size_t b = a + 1; b < points.size(); ++b)
+            for (Point p : points[a])
+                for (Point q : points[b])
+                    widest = std::max(widest, metresApart(p, q));
+    std::vector<std::string> written;
+    std::string line = quotedName(base) + " is " + std::to_string(groups.groups) +
+                       " stations, since its stops lie up to " + distanceText(widest) + " apart:";
+    for (int n = 1; written.size() < static_cast<std::size_t>(groups.groups); ++n) {
+        std::string numbered = base + " (" + std::to_string(n) + ")";
+        if (taken.contains(numbered)) continue;
+        auto group = static_cast<int>(written.size());
+        auto first = static_cast<std::size_t>(
+            std::find(groups.groupOf.begin(), groups.groupOf.end(), group) -
+            groups.groupOf.begin());
+        line += std::string(group == 0 ? " " : ", ") + quotedName(numbered) + " (stop " +
+                quotedName(feed.stops[static_cast<std::size_t>(tops[first])].id) + ")";
+        written.push_back(std::move(numbered));
+    }
+    for (std::size_t t = 0; t < tops.size(); ++t)
+        stations.name[static_cast<std::size_t>(tops[t])] =
+            written[static_cast<std::size_t>(groups.groupOf[t])];
+    summary.namesSplit.push_back(line);
+}
+
+// Stops are one station where they are one place: the platforms of one parent station, and
+// stops of one cleaned name that lie within mergeWithin metres of each other (or have no
+// position). Only the stops that the selected trips serve count.
+Stations nameStations(const Feed& feed, double mergeWithin, ImportSummary& summary) {
     Stations stations;
     std::size_t n = feed.stops.size();
     stations.namedBy.resize(n);
+    stations.own.resize(n);
     stations.name.resize(n);
     stations.reported.assign(n, false);
     stations.id.resize(n);
-    std::vector<std::string> own(n);  // each stop's own name, cleaned
     for (std::size_t s = 0; s < n; ++s) {
         const Stop& stop = feed.stops[s];
-        own[s] = cleanName(stop.name);
-        if (own[s].empty()) own[s] = cleanName(stop.id);
-        if (own[s].empty()) own[s] = "Unnamed stop";
+        stations.own[s] = cleanName(stop.name);
+        if (stations.own[s].empty()) stations.own[s] = cleanName(stop.id);
+        if (stations.own[s].empty()) stations.own[s] = "Unnamed stop";
         stations.namedBy[s] = stop.station;
     }
-    std::unordered_map<std::string_view, int> byName;
-    for (std::size_t s = 0; s < n; ++s)
-        stations.name[s] = own[static_cast<std::size_t>(stations.namedBy[s])];
+    // Per top station: whether the selected trips serve it, and where its served stops lie.
+    std::vector<bool> served(n, false), topServed(n, false);
+    for (const StopTime& time : feed.stopTimes)
+        served[static_cast<std::size_t>(time.stop)] = true;
+    std::vector<std::vector<Point>> points(n);
     for (std::size_t s = 0; s < n; ++s) {
+        if (!served[s]) continue;
+        auto top = static_cast<std::size_t>(stations.namedBy[s]);
+        topServed[top] = true;
+        if (feed.stops[s].located) points[top].push_back({feed.stops[s].lat, feed.stops[s].lon});
+    }
+    // The served top stations of each name, in stops.txt order; the names in the order of
+    // their first top.
+    std::unordered_map<std::string_view, std::vector<int>> topsOf;
+    std::vector<std::string_view> order;
+    std::unordered_set<std::string_view> taken;
+    for (std::size_t s = 0; s < n; ++s) {
+        taken.insert(stations.own[s]);
+        stations.name[s] = stations.own[s];
+        if (!topServed[s]) continue;
+        if (points[s].empty() && feed.stops[s].located)
+            points[s].push_back({feed.stops[s].lat, feed.stops[s].lon});
+        auto [at, added] = topsOf.try_emplace(stations.own[s]);
+        if (added) order.push_back(at->first);
+        at->second.push_back(static_cast<int>(s));
+    }
+    for (std::string_view base : order) {
+        const std::vector<int>& tops = topsOf[base];
+        if (tops.size() < 2) continue;
+        std::vector<std::vector<Point>> theirs;
+        theirs.reserve(tops.size());
+        for (int top : tops)
+            theirs.push_back(std::move(points[static_cast<std::size_t>(top)]));
+        nameTops(feed, taken, std::string(base), tops, theirs, mergeWithin, stations, summary);
+    }
+    std::unordered_map<std::string_view, int> byName;
+    for (std::size_t s = 0; s < n; ++s) {
+        stations.name[s] = stations.name[static_cast<std::size_t>(stations.namedBy[s])];
         auto [at, added] =
             byName.try_emplace(stations.name[s], static_cast<int>(stations.names.size()));
         if (added) stations.names.push_back(stations.name[s]);
@@ -136,7 +229,8 @@ void reportName(const Feed& feed, Stations& stations, int stop, ImportSummary& s
     if (stations.reported[s]) return;
     stations.reported[s] = true;
     const Stop& named = feed.stops[s];
-    if (named.name == stations.name[s]) return;
+    // A number added to tell apart the places of one name is reported with the split.
+    if (named.name == stations.own[s]) return;
     summary.namesChanged.push_back("stop " + quotedName(named.id) + ": " + quotedName(named.name) +
                                    " is written " + quotedName(stations.name[s]));
 }
@@ -240,7 +334,7 @@ void addHops(const Line& line, HopSet& hops) {
 // One distinct line of a bus's trips.
 struct BusLine {
     Line stations;
-    int trips = 0;                 // how many trips run it
+    long trips = 0;                // how many departures run it
     std::size_t first = 0;         // its first trip's position in trips.txt order, the tie-break
     int direction = kNoDirection;  // that of its first trip
 };
@@ -268,6 +362,8 @@ void choose(PairPlan& plan, PairLines pair) {
         plan.served.insert(line->begin(), line->end());
         addHops(*line, plan.written);
     }
+    if (pair.outbound.back() != pair.back.front())
+        plan.written.emplace(pair.outbound.back(), pair.back.front());
     if (pair.back.size() == 1) plan.loneEnds.push_back(pair.back.front());
     plan.pairs.push_back(std::move(pair));
 }
@@ -294,7 +390,7 @@ PairLines partnered(const PairPlan& plan, const Line& line,
     int direction = kNoDirection;
     for (const BusLine& known : plan.lines)
         if (known.stations == line) direction = known.direction;
-    using Score = std::tuple<std::size_t, std::size_t, bool, bool, int, std::size_t>;
+    using Score = std::tuple<std::size_t, std::size_t, bool, bool, long, std::size_t>;
     Score bestScore{0, 0, false, false, 0, 0};
     bool found = false;
     const std::unordered_set<int> beside(line.begin(), line.end());
@@ -331,8 +427,31 @@ PairLines partnered(const PairPlan& plan, const Line& line,
     return best;
 }
 
+// The line that adds the most to the plan (a tie to the line of more trips, then to the earlier
+// trip): of stations not yet served, or with byHops, of hops not yet written. Null when none
+// adds any.
+const BusLine* nextLine(const PairPlan& plan, bool byHops) {
+    const BusLine* next = nullptr;
+    std::size_t nextGain = 0;
+    for (const BusLine& line : plan.lines) {
+        auto [stations, hops] = gain(plan, {}, line.stations);
+        std::size_t adds = byHops ? hops : stations;
+        if (adds == 0) continue;
+        if (!next || adds > nextGain ||
+            (adds == nextGain && (line.trips > next->trips ||
+                                  (line.trips == next->trips && line.first < next->first)))) {
+            next = &line;
+            nextGain = adds;
+        }
+    }
+    return next;
+}
+
 // The route pairs of a bus: the first from its main lines, then, unless mainOnly, one per line
-// that adds the most stations not yet served, until every station of its trips is served.
+// that adds the most stations not yet served, until every station of its trips is served, and
+// then one per line that adds the most hops not yet written, until every hop its trips run is
+// written. Each such line holds what it adds, and its partner adds no hop that no trip runs, so
+// both loops end, after at most one pair per line.
 PairPlan planPairs(const std::vector<BusLine>& lines, const Line& outbound, const Line* back,
                    bool mainOnly) {
     PairPlan plan{lines, {}, {}, {}, {}, {}};
@@ -352,22 +471,10 @@ PairPlan planPairs(const std::vector<BusLine>& lines, const Line& outbound, cons
         if (back) choose(plan, partnered(plan, *back, partners));
     }
     if (mainOnly) return plan;
-    for (;;) {
-        const BusLine* next = nullptr;
-        std::size_t nextGain = 0;
-        for (const BusLine& line : lines) {
-            std::size_t adds = gain(plan, {}, line.stations).first;
-            if (adds == 0) continue;
-            if (!next || adds > nextGain ||
-                (adds == nextGain && (line.trips > next->trips ||
-                                      (line.trips == next->trips && line.first < next->first)))) {
-                next = &line;
-                nextGain = adds;
-            }
-        }
-        if (!next) return plan;
-        choose(plan, partnered(plan, next->stations, partners));
-    }
+    for (bool byHops : {false, true})
+        while (const BusLine* next = nextLine(plan, byHops))
+            choose(plan, partnered(plan, next->stations, partners));
+    return plan;
 }
 
 // ---- Buses ---------------------------------------------------------------------------------
@@ -402,8 +509,8 @@ std::string busName(const Feed& feed, const std::vector<int>& routes, ImportSumm
 int directionsOf(const Feed& feed, const std::vector<int>& trips) {
     int kinds = 0;
     for (int t : trips) {
-        int d = feed.trips[static_cast<std::size_t>(t)].direction;
-        kinds |= d == kNoDirection ? 4 : 1 << d;
+        const Trip& trip = feed.trips[static_cast<std::size_t>(t)];
+        if (trip.weight > 0) kinds |= trip.direction == kNoDirection ? 4 : 1 << trip.direction;
     }
     return kinds;
 }
@@ -542,7 +649,9 @@ std::vector<BusLine> linesOf(const Feed& feed, const Stations& stations, const P
                 known->second = static_cast<int>(at->second);
             }
         }
-        if (known->second >= 0) ++lines[static_cast<std::size_t>(known->second)].trips;
+        if (known->second >= 0)
+            lines[static_cast<std::size_t>(known->second)].trips +=
+                patterns.weight[static_cast<std::size_t>(trips[i])];
     }
     return lines;
 }
@@ -652,12 +761,6 @@ bool stopNear(const Feed& feed, std::size_t stop, const ImportOptions& options) 
     return false;
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 }  // namespace
 
 bool narrowRoutes(Feed& feed, const ImportOptions& options, ImportSummary& summary,
@@ -686,15 +789,15 @@ bool narrowRoutes(Feed& feed, const ImportOptions& options, ImportSummary& summa
                 leaveOut(feed.routes[r]);
         }
         if (anySelected && !anyNear) {
-            error = "--near: no selected route serves a stop within " + number(options.radiusKm) +
-                    " km of " + number(options.nearLat) + "," + number(options.nearLon);
+            error = "--near: no selected route serves a stop within " + options.radiusText +
+                    " km of " + options.nearText;
             return false;
         }
     }
     if (options.busiest > 0) {
-        std::vector<int> trips(feed.routes.size(), 0);
+        std::vector<long> trips(feed.routes.size(), 0);  // departures selected
         for (const Trip& trip : feed.trips)
-            ++trips[static_cast<std::size_t>(trip.route)];
+            trips[static_cast<std::size_t>(trip.route)] += trip.weight;
         std::vector<std::size_t> order;
         for (std::size_t r = 0; r < feed.routes.size(); ++r)
             if (feed.routes[r].selected) order.push_back(r);
@@ -711,10 +814,11 @@ bool narrowRoutes(Feed& feed, const ImportOptions& options, ImportSummary& summa
     return true;
 }
 
-std::vector<BusLines> makeBusLines(Feed& feed, bool mainPatterns, ImportSummary& summary,
+std::vector<BusLines> makeBusLines(Feed& feed, bool mainPatterns, double mergeWithin,
+                                   ImportSummary& summary,
                                    std::unordered_map<std::string, StationPlace>& places) {
     Patterns patterns = findPatterns(feed);
-    Stations stations = nameStations(feed);
+    Stations stations = nameStations(feed, mergeWithin, summary);
     std::vector<std::vector<int>> tripsOf(feed.routes.size());
     for (std::size_t t = 0; t < feed.trips.size(); ++t)
         tripsOf[static_cast<std::size_t>(feed.trips[t].route)].push_back(static_cast<int>(t));
@@ -725,10 +829,11 @@ std::vector<BusLines> makeBusLines(Feed& feed, bool mainPatterns, ImportSummary&
     for (const std::vector<int>& routes :
          pairOneWayRoutes(feed, stations, patterns, tripsOf, groupRoutes(feed, tripsOf))) {
         std::vector<int> trips;  // with a pattern, in trips.txt order
-        bool anyTrip = false;
+        bool anyTrip = false, anySelected = false;
         for (int r : routes) {
             for (int t : tripsOf[static_cast<std::size_t>(r)]) {
                 anyTrip = true;
+                anySelected = anySelected || feed.trips[static_cast<std::size_t>(t)].weight > 0;
                 if (patterns.ofTrip[static_cast<std::size_t>(t)] >= 0) trips.push_back(t);
             }
         }
@@ -737,7 +842,11 @@ std::vector<BusLines> makeBusLines(Feed& feed, bool mainPatterns, ImportSummary&
         std::string who = routes.size() > 1 ? "routes " + namesOf(feed, routes) : describe(first);
         if (trips.empty()) {
             summary.routesSkipped.push_back(
-                who + (anyTrip ? ": no trip with two or more stops" : ": no trips"));
+                who + (!anyTrip ? ": no trips"
+                       : anySelected
+                           ? ": no trip with two or more stops"
+                           : ": no trip " + std::string(summary.byHours ? "leaves " : "runs ") +
+                                 summary.selection));
             continue;
         }
         Choice choice = chooseLines(feed, stations, patterns, trips, routes.size() > 1);
@@ -789,6 +898,7 @@ std::vector<BusLines> makeBusLines(Feed& feed, bool mainPatterns, ImportSummary&
     return buses;
 }
 
-std::vector<std::string> stationNames(const Feed& feed) {
-    return nameStations(feed).name;
+std::vector<std::string> stationNames(const Feed& feed, double mergeWithin) {
+    ImportSummary unused;
+    return nameStations(feed, mergeWithin, unused).name;
 }

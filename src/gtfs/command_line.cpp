@@ -6,24 +6,35 @@
 #include <string_view>
 #include <system_error>
 
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 const char kGtfsHelp[] =
     "usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n"
     "Turns a GTFS feed (its zip file, or a folder holding its .txt files) into the outbound\n"
     "and the return route file that busroute reads: one bus per bus route, its most common\n"
-    "stop pattern each way first, then further patterns until every stop it serves is written.\n"
+    "stop pattern each way first, then further patterns until every stop it serves and every\n"
+    "hop its trips run is written; stops of one name are one station only where they are one\n"
+    "place.\n"
     "\n"
     "Options:\n"
     "  --all-types      take the routes of every route_type, not only buses\n"
     "  --routes LIST    only the routes whose route_short_name or route_id is in LIST\n"
     "                   (comma-separated)\n"
     "  --agency ID      only the routes of the agency with this agency_id\n"
-    "  --busiest N      only the N routes with the most trips\n"
+    "  --busiest N      only the N routes with the most departures\n"
     "  --near LAT,LON --radius KM\n"
     "                   only the routes that serve a stop within KM km of the point\n"
+    "  --date YYYY-MM-DD\n"
+    "                   only the trips that run on that day (calendar.txt and\n"
+    "                   calendar_dates.txt)\n"
+    "  --hours HH:MM-HH:MM\n"
+    "                   only the trips that leave from the first time up to the second;\n"
+    "                   with --date, on that day's clock, else as the feed writes times\n"
     "  --main-patterns  one route pair per bus: its most common pattern each way\n"
     "  --positions FILE also write NAME<TAB>LATITUDE<TAB>LONGITUDE for every station\n"
+    "  --merge-within METRES\n"
+    "                   stops of one name are one station only if every two of them\n"
+    "                   lie within METRES of each other (default 500)\n"
     "  --feed-folder NAME\n"
     "                   the folder of the zip (or of the folder FEED) that holds the\n"
     "                   feed's files, when it holds more than one feed\n"
@@ -48,7 +59,27 @@ std::vector<std::string> splitList(std::string_view list) {
 
 // The options that narrow a big feed down and say where its stations are, all with a value.
 bool isPlaceOption(std::string_view name) {
-    return name == "--busiest" || name == "--near" || name == "--radius" || name == "--positions";
+    return name == "--busiest" || name == "--near" || name == "--radius" || name == "--positions" ||
+           name == "--merge-within";
+}
+
+// The options that pick the trips of a day and its hours.
+bool takeServiceOption(std::string_view name, std::string_view value, ServiceSelection& service,
+                       std::string& error) {
+    if (name == "--date") {
+        service.dateGiven = true;
+        if (parseServiceDate(value, service.date)) return true;
+        error =
+            "--date needs a day written YYYY-MM-DD (such as 2027-01-06), not " + quotedName(value);
+        return false;
+    }
+    service.hoursGiven = true;
+    if (parseServiceHours(value, service.from, service.to)) return true;
+    error = "--hours needs HH:MM-HH:MM from 00:00 to " + std::to_string(kLatestHour) +
+            ":00, the start before the end (such as 07:00-09:30, or 23:00-25:00 past "
+            "midnight), not " +
+            quotedName(value);
+    return false;
 }
 
 bool parseNumber(std::string_view text, double& value) {
@@ -70,6 +101,7 @@ bool takePlaceOption(std::string_view name, std::string_view value, GtfsArgument
     if (name == "--near") {
         std::size_t comma = value.find(',');
         options.nearGiven = true;
+        options.nearText = std::string(value);
         if (comma != std::string_view::npos &&
             parseNumber(value.substr(0, comma), options.nearLat) &&
             parseNumber(value.substr(comma + 1), options.nearLon) &&
@@ -79,8 +111,14 @@ bool takePlaceOption(std::string_view name, std::string_view value, GtfsArgument
         return false;
     }
     if (name == "--radius") {
+        options.radiusText = std::string(value);
         if (parseNumber(value, options.radiusKm) && options.radiusKm > 0) return true;
         error = "--radius needs a distance in km above 0, not " + quotedName(value);
+        return false;
+    }
+    if (name == "--merge-within") {
+        if (parseNumber(value, options.mergeWithin) && options.mergeWithin >= 0) return true;
+        error = "--merge-within needs a distance in metres of 0 or more, not " + quotedName(value);
         return false;
     }
     args.positionsGiven = true;
@@ -119,11 +157,11 @@ bool parseGtfsCommandLine(int argc, const char* const* argv, GtfsArguments& args
             args.options.mainPatterns = true;
             continue;
         }
-        // --routes, --agency, --feed-folder and the place options take a value, as the next
-        // argument or after "=".
+        // --routes, --agency, --feed-folder, --date, --hours and the place options take a
+        // value, as the next argument or after "=".
         std::string_view name = arg.substr(0, arg.find('='));
         if (name != "--routes" && name != "--agency" && name != "--feed-folder" &&
-            !isPlaceOption(name)) {
+            name != "--date" && name != "--hours" && !isPlaceOption(name)) {
             error = "unknown option " + std::string(arg);
             return false;
         }
@@ -150,6 +188,8 @@ bool parseGtfsCommandLine(int argc, const char* const* argv, GtfsArguments& args
         } else if (name == "--agency") {
             args.options.agencyGiven = true;
             args.options.agency = std::string(value);
+        } else if (name == "--date" || name == "--hours") {
+            if (!takeServiceOption(name, value, args.options.service, error)) return false;
         } else if (!takePlaceOption(name, value, args, error)) {
             return false;
         }

@@ -71,6 +71,14 @@ long currentRowLine(const Reader& r) {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
+// Text of names and ids has no NUL byte; UTF-16 has one in every ASCII character.
+bool startsAsUtf16(const char* text, std::size_t size) {
+    if (size < 2) return size == 1 && text[0] == '\0';
+    auto first = static_cast<unsigned char>(text[0]), second = static_cast<unsigned char>(text[1]);
+    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF) || first == 0 ||
+           second == 0;
+}
+
 // Parses size bytes; false, with result set, when the text is malformed.
 bool parse(csv_parser& parser, const char* text, std::size_t size, Reader& r, CsvResult& result) {
     if (csv_parse(&parser, text, size, takeField, takeRowEnd, &r) == size) {
@@ -97,6 +105,7 @@ CsvResult readCsv(ByteSource source, CsvRowFn onRow, void* context) {
     std::vector<char> block(kBlockSize);
     CsvResult result{CsvStatus::Ok, 0};
     std::size_t bomSeen = 0;  // bytes of the mark matched so far; kBom.size() once decided
+    bool firstBlock = true;
     for (;;) {
         long n = source.read(source.context, block.data(), block.size());
         if (n < 0) {
@@ -113,6 +122,11 @@ CsvResult readCsv(ByteSource source, CsvRowFn onRow, void* context) {
         }
         const char* text = block.data();
         auto size = static_cast<std::size_t>(n);
+        if (firstBlock && startsAsUtf16(text, size)) {
+            result.status = CsvStatus::Utf16;
+            break;
+        }
+        firstBlock = false;
         // The byte-order mark may arrive split over the first blocks of a slow source.
         while (bomSeen < kBom.size() && size > 0 && *text == kBom[bomSeen]) {
             ++bomSeen;

@@ -8,6 +8,8 @@
 // quote inside an unquoted field, anything but a comma or a line end after a closing quote, and
 // a quote left open at the end make the text malformed, and reading stops there. A field larger
 // than kMaxFieldSize stops the reading too, before the library has buffered much more of it.
+// A text whose first block starts with a UTF-16 byte-order mark or holds a NUL byte in its
+// first two bytes is UTF-16 (or another wide encoding), and is not read.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,7 @@ enum class CsvStatus {
     Malformed,      // the text breaks the CSV rules at the row beginning on errorLine
     FieldTooLarge,  // a field of the row beginning on errorLine is larger than kMaxFieldSize
     ReadError,      // the source failed
+    Utf16,          // the text starts as UTF-16 does (its byte-order mark, or a NUL byte)
 };
 
 struct CsvResult {

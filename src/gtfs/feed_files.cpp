@@ -1,9 +1,11 @@
 // feed_files: zip members through libzip, folder files through stdio, both fed to readCsv.
 #include "gtfs/feed_files.hpp"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +13,7 @@
 #include <unordered_set>
 
 #include "gtfs/station_names.hpp"
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 
@@ -49,6 +51,40 @@ struct OpenFile {
     }
 };
 
+// The name of a zip compression method, as zip tools show it.
+std::string methodName(zip_uint16_t method) {
+    static const std::map<zip_uint16_t, const char*> kNames = {
+        {ZIP_CM_STORE, "stored"},
+        {1, "Shrink"},
+        {6, "Implode"},
+        {ZIP_CM_DEFLATE, "Deflate"},
+        {9, "Deflate64"},
+        {ZIP_CM_BZIP2, "bzip2"},
+        {ZIP_CM_LZMA, "LZMA"},
+        {93, "Zstandard"},
+        {ZIP_CM_XZ, "xz"},
+        {97, "WavPack"},
+        {98, "PPMd"},
+    };
+    auto known = kNames.find(method);
+    return "method " + std::to_string(method) +
+           (known == kNames.end() ? "" : std::string(" (") + known->second + ")");
+}
+
+// Why the member cannot be unpacked at all, before libzip tries: "" when it can.
+std::string unreadableMember(const FeedFiles& feed, zip_uint64_t index, const char* file) {
+    zip_stat_t info;
+    zip_stat_init(&info);
+    if (zip_stat_index(feed.archive, index, 0, &info) != 0) return {};
+    if ((info.valid & ZIP_STAT_ENCRYPTION_METHOD) && info.encryption_method != ZIP_EM_NONE)
+        return feed.path + ": " + file + " is encrypted; a feed is read without a password";
+    if ((info.valid & ZIP_STAT_COMP_METHOD) &&
+        !zip_compression_method_supported(static_cast<zip_int32_t>(info.comp_method), 0))
+        return feed.path + ": " + file + " is compressed with " + methodName(info.comp_method) +
+               ", which this build cannot unpack; zip the feed again with Deflate";
+    return {};
+}
+
 bool openFile(const FeedFiles& feed, const char* file, OpenFile& open, std::string& error) {
     if (feed.archive) {
         zip_int64_t index = zip_name_locate(feed.archive, zipName(feed, file).c_str(), 0);
@@ -56,14 +92,26 @@ bool openFile(const FeedFiles& feed, const char* file, OpenFile& open, std::stri
             error = feed.path + " has no " + file;
             return false;
         }
+        error = unreadableMember(feed, static_cast<zip_uint64_t>(index), file);
+        if (!error.empty()) return false;
         open.zipped = zip_fopen_index(feed.archive, static_cast<zip_uint64_t>(index), 0);
         if (!open.zipped) {
-            error = std::string(file) + ": " + zip_strerror(feed.archive);
+            error = feed.path + ": damaged zip: " + file + ": " + zip_strerror(feed.archive);
             return false;
         }
         return true;
     }
-    open.plain = std::fopen(folderPath(feed, file).c_str(), "rb");
+    const std::string path = folderPath(feed, file);
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = path + " is a folder, not a file";
+        return false;
+    }
+    // Opening a FIFO waits until something writes to it, which may be never: say so first.
+    if (stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+        std::fprintf(stderr, "busroute-gtfs: %s is a FIFO: waiting for a program to write to it\n",
+                     path.c_str());
+    open.plain = std::fopen(path.c_str(), "rb");
     if (!open.plain) {
         error = errno == ENOENT ? feed.folder + " has no " + file
                                 : std::string(file) + ": " + std::strerror(errno);
@@ -160,11 +208,62 @@ bool startsAsZip(const std::string& path) {
     return zipped;
 }
 
+const char* const kFeedFiles[] = {"stops.txt", "routes.txt", "trips.txt", "stop_times.txt"};
+const std::string_view kReadFiles[] = {"stops.txt",          "routes.txt",     "trips.txt",
+                                       "stop_times.txt",     "agency.txt",     "calendar.txt",
+                                       "calendar_dates.txt", "frequencies.txt"};
+
+// The folders below folder (as paths relative to it, at most depth levels down) that hold a
+// feed file, for a folder feed whose files are not at its top.
+void feedSubfolders(const std::string& folder, const std::string& relative, int depth,
+                    std::vector<std::string>& found) {
+    DIR* dir = opendir((folder + relative).c_str());
+    if (!dir) return;
+    std::vector<std::string> below;
+    bool holds = false;
+    while (const dirent* entry = readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        for (const char* file : kFeedFiles)
+            holds = holds || name == file;
+        struct stat info;
+        std::string path = folder + relative + "/" + std::string(name);
+        if (depth > 0 && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            below.push_back(relative + "/" + std::string(name));
+    }
+    closedir(dir);
+    if (holds && !relative.empty()) found.push_back(relative.substr(1));
+    std::sort(below.begin(), below.end());
+    for (const std::string& sub : below)
+        feedSubfolders(folder, sub, depth - 1, found);
+}
+
+// A folder feed without a feed file at its top, but with some further down: which to name.
+bool checkFolderTop(const FeedFiles& feed, std::string& error) {
+    for (const char* file : kFeedFiles) {
+        struct stat info;
+        if (stat(folderPath(feed, file).c_str(), &info) == 0) return true;
+    }
+    std::vector<std::string> found;
+    feedSubfolders(feed.folder, "", 3, found);
+    if (found.empty()) return true;
+    std::string list;
+    for (const std::string& folder : found)
+        list += (list.empty() ? "" : ", ") + quotedName(folder);
+    if (found.size() == 1) {
+        error = feed.path + " has no feed files at its top, but the folder " + list +
+                " has; import it with --feed-folder " + found[0];
+        return false;
+    }
+    error = feed.path + " has no feed files at its top, but " + std::to_string(found.size()) +
+            " folders below it have (" + list + "); name the one to import with --feed-folder NAME";
+    return false;
+}
+
 // Finds the one archive folder that holds the feed's files, or takes the one named.
 bool chooseZipFolder(FeedFiles& feed, const std::string* named, std::string& error) {
-    static const char* const kFeedFiles[] = {"stops.txt", "routes.txt", "trips.txt",
-                                             "stop_times.txt"};
-    std::map<std::string, int> folders;  // archive folder -> how many feed files it holds
+    std::map<std::string, int> folders;         // archive folder -> how many feed files it holds
+    std::unordered_set<std::string_view> read;  // the members of the files the import reads
     zip_int64_t entries = zip_get_num_entries(feed.archive, 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
         const char* entry = zip_get_name(feed.archive, static_cast<zip_uint64_t>(i), 0);
@@ -174,6 +273,13 @@ bool chooseZipFolder(FeedFiles& feed, const std::string* named, std::string& err
         std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
         for (const char* file : kFeedFiles)
             if (base == file) ++folders[std::string(name.substr(0, name.size() - base.size()))];
+        // Of a member stored twice, the import would read the first and never see the other.
+        if (std::find(std::begin(kReadFiles), std::end(kReadFiles), base) != std::end(kReadFiles) &&
+            !read.insert(name).second) {
+            error = feed.path + " holds " + quotedName(name) +
+                    " twice, so which one is the feed's is unclear";
+            return false;
+        }
     }
     std::string list;
     for (const auto& [folder, files] : folders)
@@ -210,7 +316,7 @@ bool openFeed(const std::string& path, const std::string* folder, FeedFiles& fee
     if (S_ISDIR(info.st_mode)) {
         if (folder && !plainFolder(*folder).empty())
             feed.folder = path + "/" + plainFolder(*folder);
-        return true;
+        return folder || checkFolderTop(feed, error);
     }
     if (!S_ISREG(info.st_mode)) {
         error = path + ": not a zip file or a folder";
@@ -266,8 +372,12 @@ bool readTable(const FeedFiles& feed, const char* file, const std::vector<Column
                     "closing quote, or a quote left open)";
             return false;
         case CsvStatus::ReadError:
-            error = std::string(file) + ": read error" +
-                    (open.zipped ? std::string(" (") + zip_file_strerror(open.zipped) + ")" : "");
+            error = open.zipped ? feed.path + ": damaged zip: " + file + ": " +
+                                      zip_file_strerror(open.zipped)
+                                : std::string(file) + ": read error";
+            return false;
+        case CsvStatus::Utf16:
+            error = std::string(file) + " is UTF-16; GTFS files are UTF-8";
             return false;
     }
     if (reader.fieldCount == 0) {

@@ -5,7 +5,12 @@
 // routes.txt, trips.txt, stop_times.txt) lie in more than one folder is refused with the
 // folders named, unless a folder is named, which is then the only one read (for a folder feed,
 // the named folder below it). A file that starts as a zip and cannot be opened is a damaged
-// zip. readTable reads one file as a
+// zip, and so is a member that fails its reading; a member compressed with a method libzip
+// cannot unpack, or encrypted, is refused with the method named, and a zip that holds a file
+// the import reads twice is refused. A folder feed without a feed file at its top but with
+// some in folders below it is refused with those folders named (unless a folder is named). A
+// folder or a UTF-16 text in a file's place is refused as such; before a FIFO is opened, which
+// waits for a writer, a line on standard error says so. readTable reads one file as a
 // CSV table whose first row names the columns (in any order; unknown ones are ignored) and hands
 // each later row to the callback, which reads fields by the position of their name in the
 // column list it asked for; a column that is not there reads as empty. A column name that

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include "gtfs/station_names.hpp"
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 
@@ -20,9 +22,31 @@ bool parseInt(std::string_view text, int& value) {
 }
 
 bool parseDouble(std::string_view text, double& value) {
+    // A sign is part of how numbers are written, though from_chars takes only the minus.
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && p == end;
+    return ec == std::errc() && p == end && std::isfinite(value);
+}
+
+// Digits only: a route_type is a code, written without a sign.
+bool parseCode(std::string_view text, int& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    return parseInt(text, value);
+}
+
+// Why a coordinate gives the stop no position, or "" when it reads as one within limit degrees.
+std::string badCoordinate(const char* column, std::string_view text, double limit, double& value) {
+    if (text.empty()) return std::string(column) + " is empty";
+    if (!parseDouble(text, value))
+        return std::string(column) + " " + quotedName(text) + " is not a number";
+    if (std::abs(value) > limit) {
+        char range[32];
+        std::snprintf(range, sizeof range, "%g to %g", -limit, limit);
+        return std::string(column) + " " + quotedName(text) + " is outside " + range;
+    }
+    return {};
 }
 
 // Registers id under the next index; false with a message when the file defined it before.
@@ -112,7 +136,16 @@ bool loadStops(const FeedFiles& files, Feed& feed, std::string& error) {
         int next = static_cast<int>(feed.stops.size());
         if (!defineId(feed.stopIndex, row[Id], next, "stops.txt", "stop_id", row, e)) return false;
         Stop stop{std::string(row[Id]), std::string(row[Name]), -1, next, false, 0, 0};
-        stop.located = parseDouble(row[Lat], stop.lat) && parseDouble(row[Lon], stop.lon);
+        // A stop without both is one the feed does not place (a station's entrance, a zone);
+        // one with a position that does not read as one is a mistake, said but not fatal.
+        if (!row[Lat].empty() || !row[Lon].empty()) {
+            std::string why = badCoordinate("stop_lat", row[Lat], 90, stop.lat);
+            if (why.empty()) why = badCoordinate("stop_lon", row[Lon], 180, stop.lon);
+            stop.located = why.empty();
+            if (!stop.located)
+                feed.warnings.push_back(at("stops.txt", row) + "stop " + quotedName(stop.id) +
+                                        " has no position: " + why);
+        }
         feed.stops.push_back(std::move(stop));
         parents.emplace_back(std::string(row[Parent]), row.line);
         return true;
@@ -154,9 +187,9 @@ bool loadRoutes(const FeedFiles& files, Feed& feed, std::string& error) {
     std::string onlyAgency = feed.agencies.size() == 1 ? feed.agencies[0] : std::string();
     auto take = [&](const TableRow& row, std::string& e) {
         int type = 0;
-        if (!parseInt(row[Type], type)) {
+        if (!parseCode(row[Type], type)) {
             e = at("routes.txt", row) + "route_type " + quotedName(row[Type]) +
-                " is not a whole number";
+                " is not a whole number in range (0 or more, digits only)";
             return false;
         }
         int next = static_cast<int>(feed.routes.size());
@@ -177,10 +210,11 @@ bool loadRoutes(const FeedFiles& files, Feed& feed, std::string& error) {
 }
 
 bool loadTrips(const FeedFiles& files, Feed& feed, std::string& error) {
-    enum { Route, Id, Direction };
+    enum { Route, Id, Direction, Service };
     const std::vector<ColumnSpec> columns = {
-        {"route_id", true}, {"trip_id", true}, {"direction_id", false}};
+        {"route_id", true}, {"trip_id", true}, {"direction_id", false}, {"service_id", false}};
     auto take = [&](const TableRow& row, std::string& e) {
+        feed.serviceColumn = row.has(Service);
         int route = find(feed.routeIndex, row[Route]);
         if (route < 0) {
             e = undefined("trips.txt", row, "route_id", row[Route], "routes.txt");
@@ -196,16 +230,26 @@ bool loadTrips(const FeedFiles& files, Feed& feed, std::string& error) {
         }
         int next = static_cast<int>(feed.trips.size());
         if (!defineId(feed.tripIndex, row[Id], next, "trips.txt", "trip_id", row, e)) return false;
-        feed.trips.push_back({route, direction});
+        Trip trip{route, direction};
+        if (!row[Service].empty()) {
+            auto [known, added] = feed.serviceIndex.try_emplace(
+                std::string(row[Service]), static_cast<int>(feed.serviceIds.size()));
+            if (added) feed.serviceIds.emplace_back(row[Service]);
+            trip.service = known->second;
+        }
+        feed.trips.push_back(trip);
         return true;
     };
     return readTable(files, "trips.txt", columns, take, error);
 }
 
 bool loadStopTimes(const FeedFiles& files, Feed& feed, std::string& error) {
-    enum { TripId, StopId, Sequence };
-    const std::vector<ColumnSpec> columns = {
-        {"trip_id", true}, {"stop_id", true}, {"stop_sequence", true}};
+    enum { TripId, StopId, Sequence, Departure, Arrival };
+    const std::vector<ColumnSpec> columns = {{"trip_id", true},
+                                             {"stop_id", true},
+                                             {"stop_sequence", true},
+                                             {"departure_time", false},
+                                             {"arrival_time", false}};
     // Rows come grouped by trip, so the last trip found is usually the next one asked for.
     std::string lastTripId;
     int lastTrip = -1;
@@ -233,10 +277,34 @@ bool loadStopTimes(const FeedFiles& files, Feed& feed, std::string& error) {
                 " is not a whole number of 0 or more";
             return false;
         }
-        const Trip& trip = feed.trips[static_cast<std::size_t>(lastTrip)];
-        if (feed.routes[static_cast<std::size_t>(trip.route)].selected)
-            feed.stopTimes.push_back({lastTrip, sequence, stop});
+        Trip& trip = feed.trips[static_cast<std::size_t>(lastTrip)];
+        if (!feed.routes[static_cast<std::size_t>(trip.route)].selected) return true;
+        feed.stopTimes.push_back({lastTrip, sequence, stop});
+        // Rows come in stop_sequence order mostly, so the time is read about once per trip.
+        if (sequence < trip.firstSequence) {
+            trip.firstSequence = sequence;
+            trip.firstLine = row.line;
+            std::string_view time = row[Departure].empty() ? row[Arrival] : row[Departure];
+            trip.firstTime = time.empty() ? kNoTime : parseGtfsTime(time);
+            if (trip.firstTime < 0 && !time.empty()) trip.firstTime = kBadTime;
+        }
         return true;
     };
     return readTable(files, "stop_times.txt", columns, take, error) && sortStopTimes(feed, error);
+}
+
+int parseGtfsTime(std::string_view text) {
+    std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 3 || text.size() != colon + 6 ||
+        text[colon + 3] != ':')
+        return -1;
+    int hours = 0, minutes = 0, seconds = 0;
+    auto digits = [](std::string_view part, int& value) {
+        return part.find_first_not_of("0123456789") == std::string_view::npos &&
+               parseInt(part, value);
+    };
+    if (!digits(text.substr(0, colon), hours) || !digits(text.substr(colon + 1, 2), minutes) ||
+        !digits(text.substr(colon + 4, 2), seconds) || minutes > 59 || seconds > 59)
+        return -1;
+    return hours * 3600 + minutes * 60 + seconds;
 }

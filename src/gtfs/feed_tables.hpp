@@ -8,10 +8,13 @@
 // stations that lead to a top one without a loop, and no stop_sequence twice in a trip of the
 // selected routes. Load in the order of the declarations below;
 // loadStopTimes keeps only the rows of trips whose route is marked selected, so mark the routes
-// first. Every failure comes back as false with a message that names the file, the line and the
-// id. A Feed owns everything it holds.
+// first, and notes each such trip's first departure (the time at its lowest stop_sequence).
+// A stop_lat or stop_lon that is not a number in its range is no failure: the stop has no
+// position, and a warning names it. Every failure comes back as false with a message that names the
+// file, the line and the id. A Feed owns everything it holds.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,9 +47,19 @@ struct Route {
 
 constexpr int kNoDirection = -1;
 
+// A trip's first departure when stop_times.txt gives none, or none that reads as a time.
+constexpr int kNoTime = -1, kBadTime = -2;
+
 struct Trip {
-    int route;      // index into routes
-    int direction;  // 0, 1 or kNoDirection
+    int route;         // index into routes
+    int direction;     // 0, 1 or kNoDirection
+    int service = -1;  // index into serviceIds, or -1 without a service_id
+    // The departures of the trip that the day and hours selected count (a trip that
+    // frequencies.txt repeats counts each time it leaves); 0: the trip is not selected.
+    int weight = 1;
+    int firstSequence = INT_MAX;  // the lowest stop_sequence loaded
+    int firstTime = kNoTime;      // seconds into its service day, there
+    long firstLine = 0;           // the line of stop_times.txt that gave it
 };
 
 struct StopTime {
@@ -63,10 +76,17 @@ struct Feed {
     IdIndex routeIndex;
     std::vector<Trip> trips;
     IdIndex tripIndex;
-    bool agencyFile = false;          // agency.txt is there
-    std::vector<StopTime> stopTimes;  // of the selected routes' trips, by trip and stop_sequence
-    long stopTimeRows = 0;            // every data row of stop_times.txt
+    std::vector<std::string> serviceIds;  // service_id values, by first appearance
+    IdIndex serviceIndex;
+    bool serviceColumn = false;         // trips.txt has service_id
+    bool agencyFile = false;            // agency.txt is there
+    std::vector<StopTime> stopTimes;    // of the selected routes' trips, by trip and stop_sequence
+    long stopTimeRows = 0;              // every data row of stop_times.txt
+    std::vector<std::string> warnings;  // one line each, for people
 };
+
+// Seconds of a GTFS time, H:MM:SS or HH:MM:SS (the hours may pass 24); -1 when text is none.
+int parseGtfsTime(std::string_view text);
 
 bool loadStops(const FeedFiles& files, Feed& feed, std::string& error);
 // agency.txt is optional; without it the list stays empty.

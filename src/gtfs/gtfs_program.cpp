@@ -9,10 +9,11 @@
 #include "gtfs/command_line.hpp"
 #include "gtfs/feed_files.hpp"
 #include "gtfs/route_writer.hpp"
+#include "gtfs/service_days.hpp"
 #include "gtfs/station_names.hpp"
-#include "message_text/message_text.hpp"
 #include "route_format/route_format.hpp"
 #include "safe_files/safe_writer.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 
@@ -85,10 +86,22 @@ std::string tooManyBuses(const std::vector<BusLines>& buses) {
     return text + ")";
 }
 
+// How far apart the stops lie that one name joins into one station, when it joins any.
+std::string joinedByName(double metres) {
+    if (metres < 0) return "";
+    char text[80];
+    std::snprintf(text, sizeof text, " (stops of one name joined up to %.0f m apart)", metres);
+    return text;
+}
+
 void printSummary(const GtfsArguments& args, const std::vector<BusLines>& buses,
                   const ImportSummary& summary) {
+    for (const auto& line : summary.warnings)
+        say("warning: " + line);
     for (const auto& line : summary.namesChanged)
         say("name changed: " + line);
+    for (const auto& line : summary.namesSplit)
+        say("name split: " + line);
     for (const auto& line : summary.merges)
         say("merged: " + line);
     for (const auto& line : summary.oneWay)
@@ -103,11 +116,16 @@ void printSummary(const GtfsArguments& args, const std::vector<BusLines>& buses,
         " written to " + args.paths[1] + " and " + args.paths[2] +
         (args.positionsGiven ? " (their positions to " + args.positions + ")" : "") + "; " +
         counted(summary.namesChanged.size(), "name", "names") + " changed, " +
+        counted(summary.namesSplit.size(), "name", "names") + " split" +
+        joinedByName(summary.largestJoined) + ", " +
         counted(summary.routesSkipped.size(), "route", "routes") + " skipped";
     if (summary.routesNotSelected > 0)
         totals += ", " +
                   counted(static_cast<std::size_t>(summary.routesNotSelected), "route", "routes") +
                   " not selected";
+    if (!summary.selection.empty())
+        totals += "; the trips that " + std::string(summary.byHours ? "leave " : "run ") +
+                  summary.selection;
     say(totals);
 }
 
@@ -119,13 +137,19 @@ bool importFeed(const std::string& path, const ImportOptions& options, Feed& fee
     FeedFiles files;
     if (!openFeed(path, options.feedFolderGiven ? &options.feedFolder : nullptr, files, error))
         return false;
-    // Routes are selected before the stop times are read, which keep only the selected trips.
+    // Routes are selected before the stop times are read, which keep only the selected trips;
+    // the day and hours select among those, before --busiest counts them.
     bool loaded = loadStops(files, feed, error) && loadAgencies(files, feed, error) &&
                   loadRoutes(files, feed, error) && selectRoutes(feed, options, summary, error) &&
                   loadTrips(files, feed, error) && loadStopTimes(files, feed, error) &&
+                  selectDepartures(files, options.service, feed, error) &&
                   narrowRoutes(feed, options, summary, error);
     closeFeed(files);
-    if (loaded) buses = makeBusLines(feed, options.mainPatterns, summary, places);
+    summary.warnings.insert(summary.warnings.end(), feed.warnings.begin(), feed.warnings.end());
+    summary.selection = selectionText(options.service);
+    summary.byHours = options.service.hoursGiven;
+    if (loaded)
+        buses = makeBusLines(feed, options.mainPatterns, options.mergeWithin, summary, places);
     return loaded;
 }
 

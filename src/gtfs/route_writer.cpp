@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 #include "route_format/route_format.hpp"
 #include "safe_files/safe_writer.hpp"
 

@@ -37,6 +37,13 @@ bool injectedFailure() {
 }
 #endif
 
+// The blocks held, counted only in the fault-injecting variant. One thread allocates.
+long long liveBlocks = 0;
+
+void countBlock(long long change) {
+    if (mem_counts_allocations) liveBlocks += change;
+}
+
 // The program's name ahead of the message, when a tool gave one.
 const char* programName = nullptr;
 
@@ -72,13 +79,24 @@ void* mem_alloc_counted(std::size_t size) {
     if (injectedFailure()) mem_out_of_memory();
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) mem_out_of_memory();
+    countBlock(1);
     return block;
+}
+
+void mem_free_counted(void* block) {
+    if (block != nullptr) countBlock(-1);
+    std::free(block);  // NOLINT(cppcoreguidelines-no-malloc): the release path itself
+}
+
+long long mem_live_blocks() {
+    return liveBlocks;
 }
 
 void* mem_realloc(void* block, std::size_t size) {
     if (injectedFailure()) mem_out_of_memory();
     void* resized = std::realloc(block, size == 0 ? 1 : size);
     if (resized == nullptr) mem_out_of_memory();
+    if (block == nullptr) countBlock(1);
     return resized;
 }
 
@@ -105,16 +123,16 @@ void* operator new[](std::size_t size) {
     return mem_alloc(size);
 }
 void operator delete(void* block) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 void operator delete[](void* block) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 #endif
 
@@ -129,6 +147,7 @@ void* alignedBlock(std::size_t size, std::align_val_t alignment) {
     std::size_t rounded = size == 0 ? align : (size + align - 1) & ~(align - 1);
     void* block = rounded < size ? nullptr : std::aligned_alloc(align, rounded);
     if (block == nullptr) mem_out_of_memory();
+    countBlock(1);
     return block;
 }
 
@@ -144,10 +163,10 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return mem_alloc(size);
 }
 void operator delete(void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 
 // Over-aligned types.
@@ -158,16 +177,16 @@ void* operator new[](std::size_t size, std::align_val_t alignment) {
     return alignedBlock(size, alignment);
 }
 void operator delete(void* block, std::align_val_t) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 void operator delete[](void* block, std::align_val_t) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return alignedBlock(size, alignment);
@@ -176,9 +195,9 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
     return alignedBlock(size, alignment);
 }
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(block);
+    mem_free(block);
 }
 #endif

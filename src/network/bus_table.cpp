@@ -62,7 +62,7 @@ void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex, bool cod
         newLabel[length + 2] = '\0';
         setEdgeValue(g, fromId, toId, newLabel);
         // The table keeps copies of its keys, so nothing refers to the old label any more.
-        std::free(label);
+        mem_free(label);
     } else {
         newLabel = static_cast<char*>(mem_alloc(2));
         newLabel[0] = code;
@@ -126,7 +126,7 @@ void freeBusTable(Jrb* table) {
     }
     jrb_free_tree(table);
     for (char* text : texts) {
-        std::free(text);
+        mem_free(text);
     }
 }
 
@@ -134,7 +134,7 @@ void freeHopLabels(Graph g) {
     for (Jrb* e = g.edges->next; e != g.edges; e = e->next) {
         Jrb* hops = static_cast<Jrb*>(jval_v(e->val));
         for (Jrb* hop = hops->next; hop != hops; hop = hop->next) {
-            std::free(jval_s(hop->val));
+            mem_free(jval_s(hop->val));
             hop->val = JNULL;
         }
     }

@@ -117,6 +117,21 @@ const OneShotCase kOneShotCases[] = {
      "  6 - Old Mint\n  29 - Saltworks\n  40 - Aspen Row\n  10 - Millbrook\n  13 - Town Hall\n",
      2},
     {"IdThatIsNoStation", {"--route", "0", "999"}, "", "busroute: no station has the id 999\n", 2},
+    // What was typed is quoted as the companion tools quote names: an escape sequence does not
+    // reach the terminal, and a line feed does not split the message.
+    {"TypedEscapeIsQuoted",
+     {"--route", "a\033[31mb", "x"},
+     "",
+     "busroute: no station is named \"a\\x1B[31mb\"; the nearest names:\n"
+     "  48 - Ferncombe\n  6 - Old Mint\n  14 - Southmoor\n  29 - Saltworks\n  40 - Aspen Row\n",
+     2},
+    {"TypedLineFeedIsQuoted",
+     {"--route", "Harbr\nTerminal", "0"},
+     "",
+     "busroute: no station is named \"Harbr\\nTerminal\"; the nearest names:\n"
+     "  0 - Harbour Terminal\n  6 - Old Mint\n  20 - Chapel Hill\n  23 - City Hospital\n"
+     "  25 - Cargo Yard\n",
+     2},
 
     // ---- Stations ----
     {"StationsHolding", {"--stations", "HALL"}, "5 - Guild Hall\n13 - Town Hall\n", "", 0},
@@ -124,6 +139,11 @@ const OneShotCase kOneShotCases[] = {
      {"--stations", "zzz"},
      "",
      "busroute: no station's name holds \"zzz\"\n",
+     1},
+    {"StationsHoldingALineFeed",
+     {"--stations", "zz\nzz"},
+     "",
+     "busroute: no station's name holds \"zz\\nzz\"\n",
      1},
 
     // ---- Wrong command lines: nothing is opened, nothing is printed on standard output ----
@@ -138,6 +158,11 @@ const OneShotCase kOneShotCases[] = {
      {"--route", "0", "1", "--json"},
      "",
      wrongLine("unknown option \"--json\""),
+     2},
+    {"UnknownOptionQuoted",
+     {"--route", "0", "1", "--\033[0m"},
+     "",
+     wrongLine("unknown option \"--\\x1B[0m\""),
      2},
     {"UnknownFormat",
      {"--route", "0", "1", "--format", "yaml"},
@@ -225,6 +250,22 @@ TEST(OneShotFiles, TooManyBusesIsToldOnStandardError) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, kTooManyBuses);
     EXPECT_EQ(r.exitStatus, 1);
+}
+
+// Route files whose lines name no station: the stations are none, which is no answer.
+TEST(OneShotFiles, StationsOfFilesWithoutAStation) {
+    FixtureDir dir;
+    std::string out = dir.path + "/outbound", ret = dir.path + "/return";
+    ASSERT_TRUE(writeFixture(out, file("Bus A\n")) && writeFixture(ret, file("Bus A\n")));
+    ProgramResult text = runBusrouteBinary({"--stations", out, ret}, "", kHangSeconds);
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err, "busroute: the route files hold no station\n");
+    EXPECT_EQ(text.exitStatus, 1);
+    ProgramResult json =
+        runBusrouteBinary({"--stations", "--format", "json", out, ret}, "", kHangSeconds);
+    EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::parse(R"({"stations": []})"));
+    EXPECT_EQ(json.err, "busroute: the route files hold no station\n");
+    EXPECT_EQ(json.exitStatus, 1);
 }
 
 // A directed pair of lines: B reaches nothing back, so A cannot be reached from it.

@@ -1,110 +1,13 @@
-// Finding stations as people type them: folding, the distance between names, and the order in
-// which an id, the exact bytes, the folded name and a piece of one name are tried.
+// Finding stations as people type them: the order in which an id, the exact bytes, the folded
+// name and a piece of one name are tried.
 #include "app/station_search.hpp"
 
 #include <gtest/gtest.h>
-#include <utf8proc.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-// ---- Folding -------------------------------------------------------------------------------
-struct FoldCase {
-    const char* typed;
-    const char* folded;
-};
-
-const FoldCase kFoldCases[] = {
-    {"Opera House", "opera house"},
-    {"  OPERA \t  house  ", "opera house"},  // blanks: runs and both ends
-    {"Pl\xC5\xBE"
-     "e\xC5\x88",
-     "pl\xC5\xBE"
-     "e\xC5\x88"},  // Plžeň, composed
-    {"PLZ\xCC\x8C"
-     "EN\xCC\x8C",
-     "pl\xC5\xBE"
-     "e\xC5\x88"},  // PLŽEŇ, decomposed, composes
-    {"Stra\xC3\x9F"
-     "e",
-     "strasse"},  // ß folds to ss
-    {"\xEF\xAC\x81"
-     "eld",
-     "field"},  // the ligature ﬁ
-    {"Caf\xC3\xA9\xC2\xA0"
-     "Row",
-     "caf\xC3\xA9 row"},  // a no-break space is a blank
-    {"bad\xFF"
-     "byte",
-     "bad\xEF\xBF\xBD"
-     "byte"},  // an invalid byte becomes U+FFFD
-    {"", ""},
-};
-
-TEST(FoldName, FoldsAsAPersonTypes) {
-    for (const FoldCase& c : kFoldCases)
-        EXPECT_EQ(foldName(c.typed), c.folded) << c.typed;
-}
-
-// ASCII names fold without the library, as the library folds them: every ASCII byte beside a
-// letter, folded both ways.
-TEST(FoldName, AsciiFoldsAsTheLibraryFoldsIt) {
-    for (int c = 1; c < 0x80; ++c) {
-        std::string text = std::string("a") + static_cast<char>(c) + "Z";
-        utf8proc_uint8_t* mapped = nullptr;
-        utf8proc_ssize_t length =
-            utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
-                         static_cast<utf8proc_ssize_t>(text.size()), &mapped,
-                         static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPAT |
-                                                        UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD));
-        ASSERT_GE(length, 0);
-        std::string library(reinterpret_cast<const char*>(mapped),
-                            static_cast<std::size_t>(length));
-        std::free(mapped);  // NOLINT(cppcoreguidelines-no-malloc): the library's own malloc
-        // Blanks are the one thing folding changes beyond the library.
-        if (std::string(" \t\n\v\f\r").find(static_cast<char>(c)) != std::string::npos)
-            library = "a z";
-        EXPECT_EQ(foldName(text), library) << "byte " << c;
-    }
-}
-
-TEST(ValidUtf8, ReplacesEachInvalidByteAndSaysSo) {
-    struct Row {
-        std::string bytes, text;
-        bool replaced;
-    };
-    for (const Row& r :
-         {Row{"Market", "Market", false},
-          Row{"N\xC3\xA1m\xC4\x9Bst\xC3\xAD", "N\xC3\xA1m\xC4\x9Bst\xC3\xAD", false},
-          Row{"a\xC3", "a\xEF\xBF\xBD", true},                  // cut short at the end
-          Row{"\xE9t\xE9", "\xEF\xBF\xBDt\xEF\xBF\xBD", true},  // Latin-1
-          Row{"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", true},  // surrogate
-          Row{"", "", false}}) {
-        ValidText valid = validUtf8(r.bytes);
-        EXPECT_EQ(valid.text, r.text) << r.bytes;
-        EXPECT_EQ(valid.replaced, r.replaced) << r.bytes;
-    }
-}
-
-TEST(EditDistance, CountsCodePointsNotBytes) {
-    struct Row {
-        const char *a, *b;
-        int distance;
-    };
-    for (const Row& r : {Row{"", "", 0}, Row{"market", "", 6}, Row{"", "abc", 3},
-                         Row{"market", "marktt", 1}, Row{"kitten", "sitting", 3},
-                         Row{"plzen",
-                             "pl\xC5\xBE"
-                             "e\xC5\x88",
-                             2},
-                         Row{"ab", "ba", 2}}) {
-        EXPECT_EQ(editDistance(r.a, r.b), r.distance) << r.a << " / " << r.b;
-        EXPECT_EQ(editDistance(r.b, r.a), r.distance) << r.b << " / " << r.a;
-    }
-}
 
 // ---- Finding a station ---------------------------------------------------------------------
 // A graph of stations only, named as given, ids from 0.

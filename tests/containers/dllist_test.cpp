@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "containers/dllist.hpp"
+#include "memory/memory.hpp"
 
 namespace {
 
@@ -102,6 +103,25 @@ TEST(Dllist, QueueGivesValuesBackInArrivalOrder) {
     EXPECT_EQ(out, (std::vector<int>{10, 11, 12, 13, 14, 15, 16}));
     EXPECT_TRUE(self_linked(queue));
     free_dllist(queue);
+}
+
+// A node removed and the list released give back every block they held (counted only by the
+// fault-injecting allocation path).
+TEST(Dllist, ReleasesEveryNodeItHolds) {
+    if (!mem_counts_allocations) GTEST_SKIP() << "the allocation path of this build counts none";
+    for (int count : {0, 1, 2, 5, 100}) {
+        long long before = mem_live_blocks();
+        Dllist* list = new_dllist();
+        for (int i = 0; i < count; ++i)
+            dll_append(list, new_jval_i(i));
+        EXPECT_EQ(mem_live_blocks(), before + 1 + count);
+        if (count > 0) {
+            dll_delete_node(list->next);
+            EXPECT_EQ(mem_live_blocks(), before + count);
+        }
+        free_dllist(list);
+        EXPECT_EQ(mem_live_blocks(), before) << count << " elements";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Trees of every shape the operations make, released as a whole. The sanitizer build reports any
 // node the release frees twice, reads after its free or leaves behind (a parent freed before its
 // child is one of the first two), and the text keys, which stay the caller's, are released by
-// the test after the tree.
+// the test after the tree. On the fault-injecting allocation path the count of live blocks
+// shows a node left behind too.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 
 #include "jrb_check.hpp"
 #include "jrb_test_util.hpp"
+#include "memory/memory.hpp"
 
 namespace {
 
@@ -107,10 +109,17 @@ TEST_P(JrbRelease, FreesEveryNodeOnce) {
                       17, 31, 32, 33, 100, 255, 256, 257, 1000, 1023, 1024, 1025}) {
         SCOPED_TRACE(std::to_string(count) + " entries");
         std::vector<std::string> texts;
-        Jrb* tree = s.make(count, texts);
         std::string why;
+        long long before = mem_live_blocks();
+        Jrb* tree = s.make(count, texts);
         ASSERT_TRUE(jrb_check(tree, s.compare, &why)) << why;
         jrb_free_tree(tree);
+        std::vector<std::string>().swap(texts);
+        // Every node the tree held, and no other block, is released (counted only by the
+        // fault-injecting allocation path).
+        if (mem_counts_allocations) {
+            EXPECT_EQ(mem_live_blocks(), before);
+        }
     }
 }
 

@@ -29,7 +29,7 @@ namespace {
 TEST(Memory, BlocksAreUsableForEverySize) {
     void* none = mem_alloc(0);
     EXPECT_NE(none, nullptr);
-    std::free(none);
+    mem_free(none);
 
     char* block = static_cast<char*>(mem_alloc(4));
     std::memcpy(block, "abc", 4);
@@ -37,17 +37,17 @@ TEST(Memory, BlocksAreUsableForEverySize) {
     EXPECT_STREQ(block, "abc");
     block = static_cast<char*>(mem_realloc(block, 0));  // a block still, never null
     ASSERT_NE(block, nullptr);
-    std::free(block);
+    mem_free(block);
 
     char* grown = static_cast<char*>(mem_realloc(nullptr, 8));
     EXPECT_NE(grown, nullptr);
-    std::free(grown);
+    mem_free(grown);
 
     const char text[] = "route";
     char* copy = mem_strdup(text);
     EXPECT_NE(copy, text);
     EXPECT_STREQ(copy, "route");
-    std::free(copy);
+    mem_free(copy);
 }
 
 TEST(Memory, OutOfMemoryEndsTheProgram) {

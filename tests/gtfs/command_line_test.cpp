@@ -31,9 +31,12 @@ std::string described(const GtfsArguments& a) {
     if (o.busiest > 0) d << "; busiest " << o.busiest;
     if (o.nearGiven) d << "; near " << o.nearLat << "," << o.nearLon;
     if (o.radiusKm > 0) d << "; radius " << o.radiusKm;
+    if (o.service.dateGiven) d << "; date " << o.service.date;
+    if (o.service.hoursGiven) d << "; hours " << o.service.from << "-" << o.service.to;
     if (o.mainPatterns) d << "; main patterns";
     if (o.feedFolderGiven) d << "; feed folder " << o.feedFolder;
     if (a.positionsGiven) d << "; positions " << a.positions;
+    if (o.mergeWithin != kDefaultMergeWithin) d << "; merge within " << o.mergeWithin;
     if (a.help) d << "; help";
     if (a.version) d << "; version";
     return d.str();
@@ -52,11 +55,30 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
 const CommandLineCase kCases[] = {
     {"ThreePaths", {"f.zip", "o", "r"}, "paths f.zip o r"},
     {"EveryOption",
-     {"--all-types", "--routes", "1,,2", "--routes=3", "--agency=A", "--busiest", "4", "--near",
-      "50.5,-8.25", "--radius=2", "--main-patterns", "--feed-folder", "gtfs", "--positions",
-      "p.txt", "f.zip", "o", "r"},
+     {"--all-types",
+      "--routes",
+      "1,,2",
+      "--routes=3",
+      "--agency=A",
+      "--busiest",
+      "4",
+      "--near",
+      "50.5,-8.25",
+      "--radius=2",
+      "--main-patterns",
+      "--feed-folder",
+      "gtfs",
+      "--positions",
+      "p.txt",
+      "--merge-within",
+      "120.5",
+      "f.zip",
+      "o",
+      "r"},
      "paths f.zip o r; all types; routes 1 2 3; agency A; busiest 4; near 50.5,-8.25; radius 2; "
-     "main patterns; feed folder gtfs; positions p.txt"},
+     "main patterns; feed folder gtfs; positions p.txt; merge within 120.5"},
+    // 0: only stops at the very same point share a station.
+    {"MergeWithinZero", {"--merge-within=0", "f", "o", "r"}, "paths f o r; merge within 0"},
     {"DashDashEndsTheOptions", {"--", "--all-types", "-h", "-"}, "paths --all-types -h -"},
     {"Help", {"--help"}, "paths; help"},
     {"ShortHelpAmongPaths", {"f.zip", "-h"}, "paths f.zip; help"},
@@ -83,8 +105,57 @@ const CommandLineCase kCases[] = {
     {"RadiusZero",
      {"--near", "50,8", "--radius", "0", "f", "o", "r"},
      "error: --radius needs a distance in km above 0, not \"0\""},
+    {"MergeWithinNegative",
+     {"--merge-within", "-1", "f", "o", "r"},
+     "error: --merge-within needs a distance in metres of 0 or more, not \"-1\""},
+    {"MergeWithinInKilometres",
+     {"--merge-within=0.5km", "f", "o", "r"},
+     "error: --merge-within needs a distance in metres of 0 or more, not \"0.5km\""},
     {"NearAlone", {"--near", "50,8", "f", "o", "r"}, "error: --near needs --radius KM"},
     {"RadiusAlone", {"--radius", "3", "f", "o", "r"}, "error: --radius needs --near LAT,LON"},
+    // Days since 1970-01-01, seconds into the day.
+    {"DateAndHours",
+     {"--date", "2027-01-06", "--hours=7:05-25:30", "f", "o", "r"},
+     "paths f o r; date 20824; hours 25500-91800"},
+    {"FirstDayAndLeapDay", {"--date=1970-01-01", "f", "o", "r"}, "paths f o r; date 0"},
+    {"LeapDay", {"--date=2028-02-29", "f", "o", "r"}, "paths f o r; date 21243"},
+    {"WholeServiceDay", {"--hours", "00:00-48:00", "f", "o", "r"}, "paths f o r; hours 0-172800"},
+    {"NoLeapDay",
+     {"--date", "2027-02-29", "f", "o", "r"},
+     "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-02-29\""},
+    {"DateWithoutLeadingZeros",
+     {"--date", "2027-1-6", "f", "o", "r"},
+     "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-1-6\""},
+    {"DateAsTheFeedWritesIt",
+     {"--date", "20270106", "f", "o", "r"},
+     "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"20270106\""},
+    {"MonthThirteen",
+     {"--date", "2027-13-01", "f", "o", "r"},
+     "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-13-01\""},
+    {"HoursOneTime",
+     {"--hours", "25:00", "f", "o", "r"},
+     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+     "07:00-09:30, or 23:00-25:00 past midnight), not \"25:00\""},
+    {"HoursPastMidnightWrittenBackwards",
+     {"--hours", "23:00-01:00", "f", "o", "r"},
+     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+     "07:00-09:30, or 23:00-25:00 past midnight), not \"23:00-01:00\""},
+    {"HoursEmptySpan",
+     {"--hours", "08:00-08:00", "f", "o", "r"},
+     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+     "07:00-09:30, or 23:00-25:00 past midnight), not \"08:00-08:00\""},
+    {"HoursPastTheServiceDay",
+     {"--hours", "47:00-48:01", "f", "o", "r"},
+     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+     "07:00-09:30, or 23:00-25:00 past midnight), not \"47:00-48:01\""},
+    {"MinuteSixty",
+     {"--hours", "07:60-09:00", "f", "o", "r"},
+     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+     "07:00-09:30, or 23:00-25:00 past midnight), not \"07:60-09:00\""},
+    {"HoursWithSeconds",
+     {"--hours", "07:00:00-09:00:00", "f", "o", "r"},
+     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+     "07:00-09:30, or 23:00-25:00 past midnight), not \"07:00:00-09:00:00\""},
 };
 
 class GtfsCommandLines : public ::testing::TestWithParam<CommandLineCase> {};

@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "feed_writer.hpp"
+#include "gtfs/command_line.hpp"
 #include "gtfs/route_writer.hpp"
 #include "hop_check.hpp"
 #include "program_texts.hpp"
@@ -100,7 +102,9 @@ std::string summary(const std::string& outbound, const std::string& back) {
            "takes it)\n"
            "busroute-gtfs: skipped: route \"R7\" (\"7\"): no trips\n"
            "busroute-gtfs: 6 buses, 7 route pairs, 15 stations, 28 hops written to " +
-           outbound + " and " + back + "; 5 names changed, 2 routes skipped\n";
+           outbound + " and " + back +
+           "; 5 names changed, 0 names split (stops of one name joined up to 13 m apart), 2 "
+           "routes skipped\n";
 }
 
 // ---- The fixture feed ----------------------------------------------------------------------
@@ -270,6 +274,16 @@ const std::string kStreet =
     "stop_id,stop_name,stop_lat,stop_lon\nW,West,50,8.00\nM,Mid,50,8.01\nE,East,50,8.02\n"
     "F,Far,50,8.03\nFX,Far Across,50.0001,8.0301\n";
 
+// Alpha, Beta, Gamma and two stops named Church 133 km apart.
+const std::string kChurches =
+    "stop_id,stop_name,stop_lat,stop_lon\nA,Alpha,50,8.00\nB,Beta,50,8.005\nG,Gamma,51.2,8.02\n"
+    "C1,Church,50,8.01\nC2,Church,51.2,8.01\n";
+
+// Four stops named Mill 300 m apart along a street (the last without a position), and Far.
+const std::string kMills =
+    "stop_id,stop_name,stop_lat,stop_lon\nM1,Mill,50,8.0\nM2,Mill,50,8.0042\nM3,Mill,50,8.0084\n"
+    "M4,Mill,,\nF,Far,50,8.05\n";
+
 const RuleCase kRuleCases[] = {
     // Trip b, without a direction, is no return line, but it serves Mid, and runs on from East.
     {"OnlyDirectionOneGoesOutAndATripRunsOn", kStreet, "route_id,route_type\nR,3\n",
@@ -380,6 +394,69 @@ const RuleCase kRuleCases[] = {
      "route_id,trip_id\nR,a\nS,b\n", "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\nb,W,1\nb,E,2\n",
      "Mukdahan to Bangkok\nWest - East\nMukdahan Mukdahan to Bangkok\nWest - East\n",
      "Mukdahan to Bangkok\nEast -\nMukdahan Mukdahan to Bangkok\nEast -\n"},
+    // The smallest case of a hop that only a less common pattern runs: Beta to Alpha. Its line
+    // is a further pair once every station is written, so Gamma reaches Alpha.
+    {"EveryHopATripRunsIsWritten", kChurches, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,0\nR,d,1\nR,e,1\nR,f,1\nR,g,1\n",
+     "trip_id,stop_id,stop_sequence\na,A,1\na,B,2\na,G,3\nb,A,1\nb,B,2\nb,G,3\nc,A,1\nc,B,2\n"
+     "c,G,3\nd,G,1\nd,B,2\ne,G,1\ne,B,2\nf,G,1\nf,B,2\ng,G,1\ng,B,2\ng,A,3\n",
+     "R\nAlpha - Beta - Gamma\nGamma - Beta - Alpha\n", "R\nGamma - Beta\nAlpha - Beta - Gamma\n"},
+    // Every station is written once Mid - East is (back on the rest of d's line from East), but
+    // not the hop West to Mid: d's line runs it, and is a further pair before f's, which does
+    // too (a tie of one hop and one trip each, to the earlier trip).
+    {"FurtherPairsUntilEveryHopIsWritten", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,0\nR,d,0\nR,e,1\nR,f,1\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,F,2\nb,W,1\nb,F,2\nc,M,1\nc,E,2\nd,W,1\nd,M,2\n"
+     "d,E,3\nd,F,4\ne,F,1\ne,W,2\nf,W,1\nf,M,2\n",
+     "R\nWest - Far\nMid - East\nWest - Mid - East - Far\n",
+     "R\nFar - West\nEast - Far\nFar - West\n"},
+    // The main lines join by the hop Mid to East that trip e runs, so e's line, which holds
+    // that hop alone, needs no pair of its own.
+    {"TheHopThatJoinsTheMainLinesIsWritten", kStreet, "route_id,route_type\nR,3\n",
+     "route_id,trip_id,direction_id\nR,a,0\nR,b,0\nR,c,1\nR,d,1\nR,e,0\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,W,1\nb,M,2\nc,E,1\nc,W,2\nd,E,1\nd,W,2\n"
+     "e,M,1\ne,E,2\n",
+     "R\nWest - Mid\n", "R\nEast - West\n"},
+    // Two stops of one name far apart are two stations, told apart by a number: no route rides
+    // from Alpha to Gamma through a Church that is two places.
+    {"StopsOfOneNameFarApartAreTwoStations", kChurches,
+     "route_id,route_short_name,route_long_name,route_type\nM,1,Main,3\nS,2,Second,3\n",
+     "route_id,trip_id\nM,a\nS,b\n",
+     "trip_id,stop_id,stop_sequence\na,A,1\na,C1,2\nb,C2,1\nb,G,2\n",
+     "1 Main\nAlpha - Church (1)\n2 Second\nChurch (2) - Gamma\n",
+     "1 Main\nChurch (1) -\n2 Second\nGamma -\n"},
+    // Names that only the cleaning makes one are one station only where they are one place.
+    {"NamesThatTheCleaningJoinsAreSplitToo",
+     "stop_id,stop_name,stop_lat,stop_lon\nN1,North-Gate,50,8.00\nB,Beta,50,8.01\n"
+     "N2,North\xE2\x80\x93Gate,50,8.02\nN3,North-Gate,50.001,8.00\n",
+     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\nR,b\n",
+     "trip_id,stop_id,stop_sequence\na,N1,1\na,B,2\na,N2,3\nb,N2,1\nb,B,2\nb,N3,3\n",
+     "R\nNorth\xE2\x80\x93Gate (1) - Beta - North\xE2\x80\x93Gate (2)\n",
+     "R\nNorth\xE2\x80\x93Gate (2) - Beta - North\xE2\x80\x93Gate (1)\n"},
+    // Mill 1 and 2 lie 300 m apart, 2 and 3 too, but 1 and 3 600 m: the walk holds between any
+    // two stops of a station, not step by step. Mill 4 has no position and joins by name.
+    {"TheWalkHoldsBetweenAnyTwoStops", kMills, "route_id,route_type\nR,3\n",
+     "route_id,trip_id\nR,a\nR,b\nR,c\nR,d\n",
+     "trip_id,stop_id,stop_sequence\na,M1,1\na,F,2\nb,M2,1\nb,F,2\nc,M3,1\nc,F,2\nd,M4,1\n"
+     "d,F,2\n",
+     "R\nMill (1) - Far\nMill (2) - Far\n", "R\nFar -\nFar -\n"},
+    // The platforms of one parent station are one station however far apart; another stop of
+    // its name far away is another, and the number skips a name that a stop already has.
+    {"PlatformsStayOneAndNumbersAreNew",
+     "stop_id,stop_name,stop_lat,stop_lon,parent_station\nS,Square,50,8.01,\n"
+     "P1,Square A,50,8.00,S\nP2,Square B,50,8.02,S\nQ,Square,51,8,\nO,Square (1),50.5,8,\n"
+     "W,West,50,7.9,\n",
+     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\nR,b\n",
+     "trip_id,stop_id,stop_sequence\na,P1,1\na,W,2\na,P2,3\nb,P2,1\nb,Q,2\nb,O,3\n",
+     "R\nSquare (2) - West - Square (2)\n", "R\nSquare (2) - Square (3) - Square (1)\n"},
+    // A parent station whose served platform has no position lies where the parent does, 7 km
+    // from the other Depot: two stations, not one loop.
+    {"APlatformWithoutAPositionLiesAtItsStation",
+     "stop_id,stop_name,stop_lat,stop_lon,parent_station\nD,Depot,50,8,\nD1,Depot 1,,,D\n"
+     "E,Depot,50,8.1,\nW,West,50,8.05,\n",
+     "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
+     "trip_id,stop_id,stop_sequence\na,D1,1\na,W,2\na,E,3\n", "R\nDepot (1) - West - Depot (2)\n",
+     "R\nDepot (2) -\n"},
     // Each byte that is not valid UTF-8 becomes U+FFFD.
     {"NamesThatAreNotUtf8",
      "stop_id,stop_name\nW,Caf\xE9\nE,\xC3\xA9"
@@ -434,6 +511,7 @@ void expectRule(const RuleCase& c, bool mainPatterns) {
     EXPECT_EQ(check.inventedHops, std::vector<std::string>{});
     if (!mainPatterns) {
         EXPECT_EQ(check.missingStations, std::vector<std::string>{});
+        EXPECT_EQ(check.missingHops, std::vector<std::string>{});
     }
 }
 
@@ -452,6 +530,397 @@ INSTANTIATE_TEST_SUITE_P(SmallFeeds, GtfsRules, testing::ValuesIn(kRuleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(SmallFeeds, GtfsMainPatterns, testing::ValuesIn(kMainPatternCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- One day's network ---------------------------------------------------------------------
+// Two routes on the street. S: five weekday trips West - Far, from 07:20 to 08:50. R: a weekday
+// trip a and a Sunday trip c by Mid, a weekday trip b by East that frequencies.txt repeats
+// three times from 08:00 (08:00, 08:20, 08:40), and a weekday night trip n back by Mid at
+// 24:30. 2027-01-01 is a Friday; Wednesday 2027-01-06 is a holiday that runs as a Sunday.
+const std::string kServiceRoutes = "route_id,route_short_name,route_type\nS,S,3\nR,R,3\n";
+const std::string kServiceTrips =
+    "route_id,service_id,trip_id,direction_id\nS,WK,s1,0\nS,WK,s2,0\nS,WK,s3,0\nS,WK,s4,0\n"
+    "S,WK,s5,0\nR,WK,a,0\nR,SU,c,0\nR,WK,b,0\nR,WK,n,1\n";
+const std::string kServiceTimes =
+    "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+    "s1,07:20:00,07:20:00,W,1\ns1,07:30:00,07:30:00,F,2\ns2,07:40:00,07:40:00,W,1\n"
+    "s2,07:50:00,07:50:00,F,2\ns3,07:50:00,07:50:00,W,1\ns3,08:00:00,08:00:00,F,2\n"
+    "s4,08:30:00,08:30:00,W,1\ns4,08:40:00,08:40:00,F,2\ns5,08:50:00,08:50:00,W,1\n"
+    "s5,09:00:00,09:00:00,F,2\n"
+    "a,07:10:00,07:10:00,W,1\na,07:15:00,07:15:00,M,2\na,07:20:00,07:20:00,F,3\n"
+    "c,07:30:00,07:30:00,W,1\nc,07:35:00,07:35:00,M,2\nc,07:40:00,07:40:00,F,3\n"
+    "b,08:00:00,08:00:00,W,1\nb,08:05:00,08:05:00,E,2\nb,08:10:00,08:10:00,F,3\n"
+    // n's rows out of order: its first departure is that of its lowest stop_sequence.
+    "n,24:40:00,24:40:00,W,3\nn,24:30:00,24:30:00,F,1\nn,24:35:00,24:35:00,M,2\n";
+const std::string kCalendar =
+    "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+    "WK,1,1,1,1,1,0,0,20270101,20271231\nSU,0,0,0,0,0,0,1,20270101,20271231\n";
+const std::string kCalendarDates = "service_id,date,exception_type\nWK,20270106,2\nSU,20270106,1\n";
+const std::string kFrequencies =
+    "trip_id,start_time,end_time,headway_secs,exact_times\nb,08:00:00,09:00:00,1200,0\n";
+const std::string kNone = "-";  // the file is not there
+
+struct ServiceCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string outbound;  // the outbound file written, or the message
+    std::string back{};    // the return file written, or "" for a failure
+    std::string calendar = kCalendar, calendarDates = kCalendarDates, stopTimes = kServiceTimes;
+    std::string trips = kServiceTrips;
+};
+
+void PrintTo(const ServiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Every hop that the trips run is written: a's and c's from West to Mid and on to Far too.
+const std::string kWeekday = "S\nWest - Far\nR\nWest - East - Far\nWest - Mid - Far\n",
+                  kWeekdayBack = "S\nFar -\nR\nFar - Mid - West\nFar - Mid - West\n";
+
+const ServiceCase kServiceCases[] = {
+    // b's three departures outweigh a and c by Mid, two trips, though b is one trip.
+    {"EveryDepartureCounts", {}, kWeekday, kWeekdayBack},
+    {"AWednesday", {"--date", "2027-01-13"}, kWeekday, kWeekdayBack},
+    {"ASunday", {"--date", "2027-01-10"}, "R\nWest - Mid - Far\n", "R\nFar -\n"},
+    {"AHolidayRunsAsItsDatesSay", {"--date=2027-01-06"}, "R\nWest - Mid - Far\n", "R\nFar -\n"},
+    {"OnlyTheDatesFile", {"--date", "2027-01-06"}, "R\nWest - Mid - Far\n", "R\nFar -\n", kNone},
+    // From the start, up to but not including the end: b's first departure, at 08:00, is out.
+    {"HoursOfEveryDay",
+     {"--hours", "07:00-08:00"},
+     "S\nWest - Far\nR\nWest - Mid - Far\n",
+     "S\nFar -\nR\nFar -\n"},
+    {"TheDeparturesOfAFrequencyInTheHours",
+     {"--hours", "08:00-08:30"},
+     "R\nWest - East - Far\n",
+     "R\nFar -\n"},
+    {"HoursOfADay",
+     {"--date", "2027-01-13", "--hours", "07:00-08:00"},
+     "S\nWest - Far\nR\nWest - Mid - Far\n",
+     "S\nFar -\nR\nFar -\n"},
+    // Without a day, times are those of the service day as the feed writes them.
+    {"PastMidnightAsWritten", {"--hours", "24:00-25:00"}, "R\nFar - Mid - West\n", "R\nWest -\n"},
+    {"MidnightAsWrittenIsNotTheNight",
+     {"--hours", "00:00-01:00"},
+     "--hours 00:00-01:00: no trip of the selected routes leaves between 00:00 and 01:00"},
+    // With a day, its clock: after midnight, the trips of the day before that leave past 24:00.
+    {"AfterMidnightTheDayBeforesNight",
+     {"--date", "2027-01-14", "--hours", "00:00-01:00"},
+     "R\nFar - Mid - West\n",
+     "R\nWest -\n"},
+    // Saturday has no trip of its own, but Friday's night runs into it.
+    {"AfterMidnightOfADayWithoutTrips",
+     {"--date", "2027-01-09", "--hours", "00:00-01:00"},
+     "R\nFar - Mid - West\n",
+     "R\nWest -\n"},
+    {"TheDayBeforeIsAHoliday",
+     {"--date", "2027-01-07", "--hours", "00:00-01:00"},
+     "--hours 00:00-01:00: no trip of the selected routes leaves on Thursday 2027-01-07 between "
+     "00:00 and 01:00"},
+    // A span past midnight on a day's clock is the night that follows it.
+    {"TheNightAfterADay",
+     {"--date", "2027-01-13", "--hours", "24:00-25:00"},
+     "R\nFar - Mid - West\n",
+     "R\nWest -\n"},
+    {"TheNightAfterASunday",
+     {"--date", "2027-01-10", "--hours", "24:00-25:00"},
+     "--hours 24:00-25:00: no trip of the selected routes leaves on Sunday 2027-01-10 between "
+     "24:00 and 25:00"},
+    // R has more departures than S (6 to 5), fewer trips (4 to 5).
+    {"BusiestCountsDepartures",
+     {"--busiest", "1"},
+     "R\nWest - East - Far\nWest - Mid - Far\n",
+     "R\nFar - Mid - West\nFar - Mid - West\n"},
+    // On a Wednesday, c does not run: 5 to 5, and a tie keeps routes.txt order.
+    {"BusiestOfTheDay", {"--date", "2027-01-13", "--busiest=1"}, "S\nWest - Far\n", "S\nFar -\n"},
+    {"ADayWithoutTrips",
+     {"--date", "2027-01-09"},
+     "--date 2027-01-09: no trip of the selected routes runs on Saturday 2027-01-09 (the feed "
+     "covers 2027-01-01 to 2027-12-31)"},
+    {"AfterTheService",
+     {"--date", "2028-01-05"},
+     "--date 2028-01-05: the feed's service ended on 2027-12-31 (it covers 2027-01-01 to "
+     "2027-12-31)"},
+    {"BeforeTheService",
+     {"--date", "2026-12-30"},
+     "--date 2026-12-30: the feed's service starts on 2027-01-01 (it covers 2027-01-01 to "
+     "2027-12-31)"},
+    {"OnlyTheDatesFileCovers",
+     {"--date", "2027-01-13"},
+     "--date 2027-01-13: the feed's service ended on 2027-01-06 (it covers 2027-01-06 to "
+     "2027-01-06)",
+     "",
+     kNone},
+    {"NoCalendarFile",
+     {"--date", "2027-01-13"},
+     "--date: @ has neither calendar.txt nor calendar_dates.txt",
+     "",
+     kNone,
+     kNone},
+    {"ACalendarWithoutDays",
+     {"--date", "2027-01-13"},
+     "--date 2027-01-13: the feed's calendar names no day on which a trip runs",
+     "",
+     "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n",
+     kNone},
+    {"TripsWithoutService",
+     {"--date", "2027-01-13"},
+     "--date: trips.txt has no column service_id",
+     "",
+     kCalendar,
+     kCalendarDates,
+     kServiceTimes,
+     "route_id,trip_id\nS,s1\nS,s2\nS,s3\nS,s4\nS,s5\nR,a\nR,c\nR,b\nR,n\n"},
+    {"WeekdayNeitherZeroNorOne",
+     {"--date", "2027-01-13"},
+     "calendar.txt line 2: monday \"2\" is neither 0 nor 1",
+     "",
+     "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+     "WK,2,1,1,1,1,0,0,20270101,20271231\n"},
+    {"EndDateNoDay",
+     {"--date", "2027-01-13"},
+     "calendar.txt line 2: end_date \"20271301\" is not a day written YYYYMMDD",
+     "",
+     "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+     "WK,1,1,1,1,1,0,0,20270101,20271301\n"},
+    {"ServiceTwice",
+     {"--date", "2027-01-13"},
+     "calendar.txt line 4: service_id \"WK\" is defined twice",
+     "",
+     kCalendar + "WK,1,1,1,1,1,1,1,20270101,20271231\n"},
+    {"ExceptionTypeThree",
+     {"--date", "2027-01-13"},
+     "calendar_dates.txt line 2: exception_type \"3\" is neither 1 nor 2",
+     "",
+     kCalendar,
+     "service_id,date,exception_type\nWK,20270106,3\n"},
+    {"HoursNeedTheFirstDeparture",
+     {"--hours", "07:00-08:00"},
+     "stop_times.txt line 2: trip_id \"s1\" has no departure_time or arrival_time at its first "
+     "stop, which --hours needs",
+     "",
+     kCalendar,
+     kCalendarDates,
+     "trip_id,arrival_time,departure_time,stop_id,stop_sequence\ns1,,,W,1\ns1,07:30:00,07:30:00,"
+     "F,2\n"},
+    {"HoursNeedATime",
+     {"--hours", "07:00-08:00"},
+     "stop_times.txt line 2: trip_id \"s1\" has a time at its first stop that is not written "
+     "HH:MM:SS, which --hours needs",
+     "",
+     kCalendar,
+     kCalendarDates,
+     "trip_id,arrival_time,departure_time,stop_id,stop_sequence\ns1,7:20,7:20,W,1\n"
+     "s1,07:30:00,07:30:00,F,2\n"},
+};
+
+class GtfsServiceDays : public testing::TestWithParam<ServiceCase> {};
+
+// The files written, and busroute's network of them checked against the trips selected.
+TEST_P(GtfsServiceDays, SelectTheTrips) {
+    const ServiceCase& c = GetParam();
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", kStreet);
+    writeFile(feed / "routes.txt", kServiceRoutes);
+    writeFile(feed / "trips.txt", c.trips);
+    writeFile(feed / "stop_times.txt", c.stopTimes);
+    writeFile(feed / "frequencies.txt", kFrequencies);
+    if (c.calendar != kNone) writeFile(feed / "calendar.txt", c.calendar);
+    if (c.calendarDates != kNone) writeFile(feed / "calendar_dates.txt", c.calendarDates);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {feed.path, out / "out.txt", out / "ret.txt"});
+    ProgramResult r = runImport(args);
+    if (c.back.empty()) {
+        std::string message = c.outbound;
+        if (std::size_t at = message.find('@'); at != std::string::npos)
+            message.replace(at, 1, feed.path);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.err, "busroute-gtfs: " + message + "\n");
+        EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+        return;
+    }
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), c.outbound);
+    EXPECT_EQ(readFile(out / "ret.txt"), c.back);
+    std::vector<const char*> argv = {"busroute-gtfs"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    GtfsArguments parsed;
+    std::string error;
+    ASSERT_TRUE(parseGtfsCommandLine(static_cast<int>(argv.size()), argv.data(), parsed, error));
+    ScratchDir again;
+    ImportCheck check = checkImport(feed.path, parsed.options, again.path);
+    ASSERT_TRUE(check.imported) << check.error;
+    EXPECT_EQ(check.inventedHops, std::vector<std::string>{});
+    EXPECT_EQ(check.missingStations, std::vector<std::string>{});
+    EXPECT_EQ(check.missingHops, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallFeed, GtfsServiceDays, testing::ValuesIn(kServiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The published feeds beside the checkout, on a Wednesday each covers, and on its morning:
+// busroute's network of the import rides no hop that the day's trips do not run and holds every
+// station they serve. The figures printed are those of the closing note of the change.
+TEST(GtfsImport, PublishedFeedsOnAWednesday) {
+    const std::pair<const char*, const char*> feeds[] = {
+        {"donan.zip", "2020-04-08"}, {"plzen.zip", "2026-02-11"}, {"vilnius.zip", "2015-09-02"}};
+    bool any = false;
+    for (const auto& [name, date] : feeds) {
+        const std::string feed = std::string(SHARED_FEEDS_DIR) + "/" + name;
+        if (!fileExists(feed)) continue;
+        any = true;
+        for (const char* hours : {"", "07:00-09:00"}) {
+            SCOPED_TRACE(feed + " " + date + " " + hours);
+            ImportOptions options;
+            ASSERT_TRUE(parseServiceDate(date, options.service.date));
+            options.service.dateGiven = true;
+            if (*hours) {
+                options.service.hoursGiven = true;
+                ASSERT_TRUE(parseServiceHours(hours, options.service.from, options.service.to));
+            }
+            ScratchDir dir;
+            ImportCheck check = checkImport(feed, options, dir.path);
+            ASSERT_TRUE(check.imported) << check.error;
+            EXPECT_EQ(check.inventedCount, 0u) << testing::PrintToString(check.inventedHops);
+            EXPECT_EQ(check.missingCount, 0u) << testing::PrintToString(check.missingStations);
+            EXPECT_EQ(check.missingHopCount, 0u) << testing::PrintToString(check.missingHops);
+            std::printf(
+                "%s --date %s%s%s: %zu buses, %zu route pairs, %zu stations, %zu hops, "
+                "%zu run hops missing, stops of one station up to %.0f m apart (%.0f m "
+                "of different parent stations)\n",
+                name, date, *hours ? " --hours " : "", hours, check.buses, check.pairs,
+                check.stations, check.hops, check.missingHopCount, check.largestSpan,
+                check.largestByName);
+        }
+    }
+    if (!any) GTEST_SKIP() << "no published feeds in " << SHARED_FEEDS_DIR;
+}
+
+// The summary says which day and hours were selected, and why a route is left out.
+TEST(GtfsImport, TheSummarySaysTheDayAndHours) {
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", kStreet);
+    writeFile(feed / "routes.txt", kServiceRoutes);
+    writeFile(feed / "trips.txt", kServiceTrips);
+    writeFile(feed / "stop_times.txt", kServiceTimes);
+    writeFile(feed / "frequencies.txt", kFrequencies);
+    writeFile(feed / "calendar.txt", kCalendar);
+    const struct {
+        std::vector<std::string> options;
+        std::string err;
+    } cases[] = {
+        {{"--date", "2027-01-10"},
+         "busroute-gtfs: one way: route \"R\" (\"R\"): its line to \"Far\" returns as that station "
+         "alone, since no other line of it goes on from there\n"
+         "busroute-gtfs: skipped: route \"S\" (\"S\"): no trip runs on Sunday 2027-01-10\n"
+         "busroute-gtfs: 1 bus, 1 route pair, 3 stations, 2 hops written to @o and @r; 0 names "
+         "changed, 0 names split, 1 route skipped; the trips that run on Sunday 2027-01-10\n"},
+        {{"--hours", "08:00-08:30", "--date", "2027-01-13"},
+         "busroute-gtfs: one way: route \"R\" (\"R\"): its line to \"Far\" returns as that station "
+         "alone, since no other line of it goes on from there\n"
+         "busroute-gtfs: skipped: route \"S\" (\"S\"): no trip leaves on Wednesday 2027-01-13 "
+         "between 08:00 and 08:30\n"
+         "busroute-gtfs: 1 bus, 1 route pair, 3 stations, 2 hops written to @o and @r; 0 names "
+         "changed, 0 names split, 1 route skipped; the trips that leave on Wednesday 2027-01-13 "
+         "between 08:00 "
+         "and 08:30\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {feed.path, out / "o", out / "r"});
+        ProgramResult r = runImport(args);
+        std::string err = c.err;
+        for (std::size_t at; (at = err.find('@')) != std::string::npos;)
+            err.replace(at, 1, out.path + "/");
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(r.err, err);
+    }
+}
+
+// The two smallest cases through busroute: Gamma reaches Alpha on the hop that only a
+// less common pattern runs, and no route rides from Alpha to Gamma through a Church that is two
+// places 133 km apart. The split is reported with its distance, the totals count it, and each
+// Church has the place of its own stop.
+TEST(GtfsImport, BusrouteRidesTheHopsTheTripsRun) {
+    ScratchDir feed, out;
+    writeFile(feed / "stops.txt", kChurches);
+    writeFile(feed / "routes.txt",
+              "route_id,route_short_name,route_long_name,route_type\nM,1,Main,3\nS,2,Second,3\n"
+              "R,3,,3\n");
+    writeFile(feed / "trips.txt",
+              "route_id,trip_id,direction_id\nM,m,0\nS,s,0\nR,a,0\nR,b,0\nR,c,0\nR,d,1\n"
+              "R,e,1\nR,f,1\nR,g,1\n");
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\nm,A,1\nm,C1,2\ns,C2,1\ns,G,2\na,A,1\na,B,2\n"
+              "a,G,3\nb,A,1\nb,B,2\nb,G,3\nc,A,1\nc,B,2\nc,G,3\nd,G,1\nd,B,2\ne,G,1\n"
+              "e,B,2\nf,G,1\nf,B,2\ng,G,1\ng,B,2\ng,A,3\n");
+    ProgramResult r = runImport({"--positions", out / "p.txt", feed.path, out / "o", out / "r"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: name split: \"Church\" is 2 stations, since its stops lie up "
+              "to 133.4 km apart: \"Church (1)\" (stop \"C1\"), \"Church (2)\" (stop "
+              "\"C2\")\n"
+              "busroute-gtfs: one way: route \"M\" (\"1\"): its line to \"Church (1)\" "
+              "returns as that station alone, since no other line of it goes on from there\n"
+              "busroute-gtfs: one way: route \"S\" (\"2\"): its line to \"Gamma\" returns "
+              "as that station alone, since no other line of it goes on from there\n"
+              "busroute-gtfs: 3 buses, 4 route pairs, 5 stations, 6 hops written to " +
+                  (out / "o") + " and " + (out / "r") + " (their positions to " + (out / "p.txt") +
+                  "); 0 names changed, 1 name split, 0 routes skipped\n");
+    EXPECT_EQ(readFile(out / "p.txt"),
+              "Alpha\t50.000000\t8.000000\nChurch (1)\t50.000000\t8.010000\n"
+              "Church (2)\t51.200000\t8.010000\nGamma\t51.200000\t8.020000\n"
+              "Beta\t50.000000\t8.005000\n");
+    const struct {
+        const char *from, *to, *out;
+    } routes[] = {
+        {"Gamma", "Alpha",
+         "3 4 0 \nGamma (3) --> Beta (3) --> Alpha\n3: Gamma -> Alpha (2 stops)\n"},
+        {"Alpha", "Church (2)", "Given source and destination are not connected\n"},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.to);
+        ProgramResult ride =
+            runBusrouteBinary({"--route", route.from, route.to, out / "o", out / "r"}, "");
+        EXPECT_EQ(ride.out, route.out);
+    }
+}
+
+// --merge-within sets the walk between two stops of one name that are one station: the four
+// Mills of kMills lie 300 m apart along a street, Mill 4 without a position.
+TEST(GtfsImport, MergeWithinSetsTheWalk) {
+    const struct {
+        std::vector<std::string> options;
+        std::string outbound, split;
+    } cases[] = {
+        {{},
+         "R\nMill (1) - Far\nMill (2) - Far\n",
+         "\"Mill\" is 2 stations, since its stops lie up to 601 m apart: \"Mill (1)\" (stop "
+         "\"M1\"), \"Mill (2)\" (stop \"M3\")"},
+        {{"--merge-within", "601"}, "R\nMill - Far\n", ""},
+        {{"--merge-within=0"},
+         "R\nMill (1) - Far\nMill (2) - Far\nMill (3) - Far\n",
+         "\"Mill\" is 3 stations, since its stops lie up to 601 m apart: \"Mill (1)\" (stop "
+         "\"M1\"), \"Mill (2)\" (stop \"M2\"), \"Mill (3)\" (stop \"M3\")"},
+    };
+    ScratchDir feed;
+    writeFile(feed / "stops.txt", kMills);
+    writeFile(feed / "routes.txt", "route_id,route_type\nR,3\n");
+    writeFile(feed / "trips.txt", "route_id,trip_id\nR,a\nR,b\nR,c\nR,d\n");
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\na,M1,1\na,F,2\nb,M2,1\nb,F,2\nc,M3,1\nc,F,2\n"
+              "d,M4,1\nd,F,2\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outbound);
+        ScratchDir out;
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {feed.path, out / "o", out / "r"});
+        ProgramResult r = runImport(args);
+        ASSERT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(readFile(out / "o"), c.outbound);
+        std::string split = c.split.empty() ? "" : "busroute-gtfs: name split: " + c.split + "\n";
+        EXPECT_EQ(r.err.substr(0, split.size()), split);
+    }
+}
 
 // Routes whose trips make no line are skipped with the reason, the others written.
 TEST(GtfsImport, RoutesWithoutALineAreSkipped) {
@@ -472,7 +941,7 @@ TEST(GtfsImport, RoutesWithoutALineAreSkipped) {
               "busroute-gtfs: skipped: route \"B\": its stops make fewer than two stations\n"
               "busroute-gtfs: 1 bus, 1 route pair, 2 stations, 1 hop written to " +
                   (out / "out.txt") + " and " + (out / "ret.txt") +
-                  "; 0 names changed, 2 routes skipped\n");
+                  "; 0 names changed, 0 names split, 2 routes skipped\n");
 }
 
 // Routes of one short name that each run one way make one bus, whatever their number; the third
@@ -650,6 +1119,30 @@ TEST(GtfsImport, PositionsOnlyWhereKnown) {
     EXPECT_EQ(readFile(out / "p.txt"), "Beta\t1.500000\t2.500000\n");
 }
 
+// A position that does not read as one is warned about, naming the stop, and the stop has none:
+// out of range, not a number, half given. A sign and the ends of the ranges are positions.
+TEST(GtfsImport, PositionsThatAreNoneAreWarnedAbout) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "stops.txt",
+                   "stop_id,stop_name,stop_lat,stop_lon\nA,Alpha,+1.5,-180\nB,Beta,95,8\n"
+                   "C,Gamma,north,8\nD,Delta,50,\nE,Epsilon,-90,1e999\nF,Phi,,\n");
+    writeFile(feed / "stop_times.txt",
+              "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\nt,C,3\nt,D,4\nt,E,5\nt,F,6\n");
+    ProgramResult r = runImport({"--positions", out / "p.txt", feed.path, out / "o", out / "r"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    // The warnings come first in the summary.
+    EXPECT_EQ(r.err.substr(0, r.err.find("busroute-gtfs: one way")),
+              "busroute-gtfs: warning: stops.txt line 3: stop \"B\" has no position: stop_lat "
+              "\"95\" is outside -90 to 90\n"
+              "busroute-gtfs: warning: stops.txt line 4: stop \"C\" has no position: stop_lat "
+              "\"north\" is not a number\n"
+              "busroute-gtfs: warning: stops.txt line 5: stop \"D\" has no position: stop_lon is "
+              "empty\n"
+              "busroute-gtfs: warning: stops.txt line 6: stop \"E\" has no position: stop_lon "
+              "\"1e999\" is not a number\n");
+    EXPECT_EQ(readFile(out / "p.txt"), "Alpha\t1.500000\t-180.000000\n");
+}
+
 // A route without agency_id belongs to the feed's one agency; with no agency.txt, --agency
 // takes the agency_id the routes give.
 TEST(GtfsImport, AgencyWithoutItsFile) {
@@ -711,7 +1204,15 @@ const BadFeedCase kBadFeeds[] = {
     {"TwiceDefinedStop", "stops.txt", "stop_id,stop_name\nA,Alpha\nB,Beta\nA,Again\n",
      "stops.txt line 4: stop_id \"A\" is defined twice"},
     {"BadRouteType", "routes.txt", "route_id,route_type\nR,bus\n",
-     "routes.txt line 2: route_type \"bus\" is not a whole number"},
+     "routes.txt line 2: route_type \"bus\" is not a whole number in range (0 or more, digits "
+     "only)"},
+    // A sign is no part of a code: neither -3 (skipped as no bus until now) nor +3 is 3.
+    {"NegativeRouteType", "routes.txt", "route_id,route_type\nR,-3\n",
+     "routes.txt line 2: route_type \"-3\" is not a whole number in range (0 or more, digits "
+     "only)"},
+    {"SignedRouteType", "routes.txt", "route_id,route_type\nR,+3\n",
+     "routes.txt line 2: route_type \"+3\" is not a whole number in range (0 or more, digits "
+     "only)"},
     {"BadDirection", "trips.txt", "route_id,trip_id,direction_id\nR,t,2\n",
      "trips.txt line 2: direction_id \"2\" is neither 0 nor 1"},
     {"BadSequence", "stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,-2\n",
@@ -758,6 +1259,19 @@ const BadFeedCase kBadFeeds[] = {
      "name"},
     {"FieldLargerThanOneMebibyte", "stops.txt", kHugeStops.c_str(),
      "stops.txt line 3: a field is larger than 1 MiB"},
+    {"FrequencyEveryZeroSeconds", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,08:00:00,09:00:00,0\n",
+     "frequencies.txt line 2: headway_secs \"0\" is not a whole number of 1 or more"},
+    {"FrequencyStartNoTime", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,8:00,09:00:00,600\n",
+     "frequencies.txt line 2: start_time \"8:00\" is not a time written HH:MM:SS"},
+    {"FrequencyEndBeforeStart", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,09:00:00,08:59:59,600\n",
+     "frequencies.txt line 2: end_time \"08:59:59\" comes before start_time \"09:00:00\""},
+    {"FrequencyOfNoTrip", "frequencies.txt",
+     "trip_id,start_time,end_time,headway_secs\nt,08:00:00,09:00:00,600\nu,08:00:00,09:00:00,"
+     "600\n",
+     "frequencies.txt line 3: trip_id \"u\" is not defined in trips.txt"},
 };
 
 void PrintTo(const BadFeedCase& c, std::ostream* os) {
@@ -799,7 +1313,8 @@ TEST(GtfsImport, UnreadableFolderFilesAreRefused) {
     ASSERT_EQ(symlink("routes.txt", (loopedRoutes / "routes.txt").c_str()), 0);  // to itself
     ProgramResult r = runImport({folderStops.path, out / "out.txt", out / "ret.txt"});
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.err, "busroute-gtfs: stops.txt: read error\n");
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: " + (folderStops / "stops.txt") + " is a folder, not a file\n");
     r = runImport({loopedRoutes.path, out / "out.txt", out / "ret.txt"});
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: routes.txt: Too many levels of symbolic links\n");
@@ -815,7 +1330,13 @@ TEST(GtfsImport, DamagedZipsAreRefused) {
         std::string message;
     } cases[] = {
         // The CRC of the first member in the central directory, routes.txt.
-        {"WrongCrc", "PK\x01\x02", {16}, "routes.txt: read error (CRC error)"},
+        {"WrongCrc", "PK\x01\x02", {16}, "@: damaged zip: routes.txt: CRC error"},
+        // Deflate (8) raised to Deflate64 (9), which libzip cannot unpack, in the directory.
+        {"UnsupportedMethod",
+         "PK\x01\x02",
+         {10},
+         "@: routes.txt is compressed with method 9 (Deflate64), which this build cannot unpack; "
+         "zip the feed again with Deflate"},
         // The entry counts of the end record, past the entries there are.
         {"WrongEntryCount", "PK\x05\x06", {8, 10}, "@: damaged zip: Zip archive inconsistent"},
     };
@@ -849,6 +1370,77 @@ TEST(GtfsImport, DamagedZipsAreRefused) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: " + zip + ": damaged zip: Not a zip archive\n");
     EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+}
+
+// A stops.txt in another encoding than UTF-8 is refused as such, from a folder and from a zip:
+// UTF-16 with either byte-order mark, or without one.
+TEST(GtfsImport, Utf16FilesAreRefused) {
+    const std::string header = "stop_id,stop_name\nA,Alpha\nB,Beta\n";
+    std::string little, big;
+    for (char c : header) {
+        little += {c, '\0'};
+        big += {'\0', c};
+    }
+    const std::string cases[] = {"\xFF\xFE" + little, "\xFE\xFF" + big, little};
+    for (const std::string& text : cases) {
+        ScratchDir feed, out;
+        writeSmallFeed(feed.path, "stops.txt", nullptr);
+        writeFile(feed / "stops.txt", text);
+        const std::string zip = out / "feed.zip";
+        ASSERT_TRUE(zipFolder(feed.path, zip, ""));
+        for (const std::string& path : {feed.path, zip}) {
+            SCOPED_TRACE(path);
+            ProgramResult r = runImport({path, out / "out.txt", out / "ret.txt"});
+            EXPECT_EQ(r.exitStatus, 1);
+            EXPECT_EQ(r.err, "busroute-gtfs: stops.txt is UTF-16; GTFS files are UTF-8\n");
+        }
+        EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+    }
+}
+
+// A zip that holds a file twice: the import would read the first and never know of the other.
+TEST(GtfsImport, ZipWithAFileTwiceIsRefused) {
+    ScratchDir feed, out;
+    writeSmallFeed(feed.path, "", nullptr);
+    writeFile(feed / "stopsXtxt", "stop_id,stop_name\nA,Aleph\nB,Beth\n");
+    const std::string zip = out / "feed.zip";
+    ASSERT_TRUE(zipFolder(feed.path, zip, "gtfs/"));
+    // The second member's name, in its local header and in the directory, becomes the first's.
+    std::string bytes = readFile(zip);
+    for (std::size_t at; (at = bytes.find("gtfs/stopsXtxt")) != std::string::npos;)
+        bytes.replace(at, 14, "gtfs/stops.txt");
+    writeFile(zip, bytes);
+    ProgramResult r = runImport({zip, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err,
+              "busroute-gtfs: " + zip +
+                  " holds \"gtfs/stops.txt\" twice, so which one is the feed's is unclear\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
+}
+
+// A folder feed whose files sit further down names the folders that hold them, as a zip does;
+// --feed-folder then reads the one named.
+TEST(GtfsImport, FolderFeedWithItsFilesBelow) {
+    ScratchDir top, out;
+    ASSERT_EQ(mkdir((top / "gtfs").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top / "gtfs/2027").c_str(), 0755), 0);
+    writeSmallFeed(top / "gtfs/2027", "", nullptr);
+    ProgramResult r = runImport({top.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "busroute-gtfs: " + top.path +
+                         " has no feed files at its top, but the folder \"gtfs/2027\" has; "
+                         "import it with --feed-folder gtfs/2027\n");
+    ASSERT_EQ(mkdir((top / "old").c_str(), 0755), 0);
+    writeSmallFeed(top / "old", "", nullptr);
+    r = runImport({top.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.err, "busroute-gtfs: " + top.path +
+                         " has no feed files at its top, but 2 folders below it have "
+                         "(\"gtfs/2027\", \"old\"); name the one to import with --feed-folder "
+                         "NAME\n");
+    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
+    r = runImport({"--feed-folder", "gtfs/2027", top.path, out / "out.txt", out / "ret.txt"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
 }
 
 // A zip whose feed files lie in more than one folder holds several feeds, or one spread over
@@ -954,6 +1546,23 @@ const BadRunCase kBadRuns[] = {
     {"NothingNear",
      {"--near", "0,0", "--radius", "1", kFeed, "@/o", "@/r"},
      "--near: no selected route serves a stop within 1 km of 0,0"},
+    // The point and the radius as given, every digit.
+    {"NothingNearThePointAsGiven",
+     {"--near=54.6871234,25.28000019", "--radius", "0.25", kFeed, "@/o", "@/r"},
+     "--near: no selected route serves a stop within 0.25 km of 54.6871234,25.28000019"},
+    {"DateThatIsNoDay",
+     {"--date", "2027-02-30", kFeed, "@/o", "@/r"},
+     "--date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-02-30\"",
+     2},
+    {"HoursBackwards",
+     {"--hours=09:00-07:00", kFeed, "@/o", "@/r"},
+     "--hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+     "07:00-09:30, or 23:00-25:00 past midnight), not \"09:00-07:00\"",
+     2},
+    // The fixture feed has no calendar.
+    {"DateWithoutCalendar",
+     {"--date", "2027-01-06", kFeed, "@/o", "@/r"},
+     "--date: " + kFeed + " has neither calendar.txt nor calendar_dates.txt"},
     // An empty path is a wrong command line, whichever target it gives.
     {"EmptyOutboundFile", {kFeed, "", "@/r"}, "OUTBOUND_FILE is empty: a file name is needed", 2},
     {"EmptyReturnFile", {kFeed, "@/o", ""}, "RETURN_FILE is empty: a file name is needed", 2},
@@ -1345,6 +1954,38 @@ TEST(GtfsImport, InterruptedImportLeavesNothingBehind) {
         EXPECT_EQ(readFile(dir / "out.txt"), "old outbound\n");
         EXPECT_EQ(readFile(dir / "ret.txt"), "old return\n");
     }
+}
+
+// A feed file that is a FIFO waits until a program writes to it, which may be never: the import
+// says so before it waits, and then reads what comes as the file.
+TEST(GtfsImport, FeedFileThatIsAFifoSaysWhatItWaitsFor) {
+    ScratchDir feed, out, logs;
+    writeSmallFeed(feed.path, "stops.txt", nullptr);
+    const std::string fifo = feed / "stops.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t pid = startImport({feed.path, out / "out.txt", out / "ret.txt"}, logs / "log.txt");
+    ASSERT_GT(pid, 0);
+    const std::string waiting =
+        "busroute-gtfs: " + fifo + " is a FIFO: waiting for a program to write to it\n";
+    std::string said;
+    for (int tries = 0; tries < 500 && said.size() < waiting.size(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        said = readFile(logs / "log.txt");
+    }
+    EXPECT_EQ(said, waiting);
+    // Opening without blocking succeeds only once the import holds the reading end.
+    int fd = -1;
+    for (int tries = 0; tries < 500 && fd < 0; ++tries) {
+        fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(fd, 0);
+    const std::string stops = kSmallFeed[0].second;
+    EXPECT_EQ(write(fd, stops.data(), stops.size()), static_cast<ssize_t>(stops.size()));
+    close(fd);
+    int status = waitForEnd(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(logs / "log.txt");
+    EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
 }
 
 // ---- Stations and names --------------------------------------------------------------------

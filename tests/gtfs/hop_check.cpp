@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "app/network_builder.hpp"
@@ -11,17 +14,19 @@
 #include "containers/jval.hpp"
 #include "gtfs/gtfs_program.hpp"
 #include "gtfs/route_writer.hpp"
+#include "gtfs/station_places.hpp"
 
 namespace {
 
-// The station pairs that each bus's trips serve one after the other, and the stations they serve.
+// The station pairs that each bus's trips serve one after the other, and the stations they
+// serve, each with the stops that make it.
 struct TripHops {
     std::vector<std::set<std::pair<std::string, std::string>>> hops;  // per bus index
-    std::set<std::string> served;
+    std::map<std::string, std::set<int>> served;
 };
 
-TripHops tripHops(const Feed& feed, const std::vector<BusLines>& buses) {
-    std::vector<std::string> names = stationNames(feed);
+TripHops tripHops(const Feed& feed, const std::vector<BusLines>& buses, double mergeWithin) {
+    std::vector<std::string> names = stationNames(feed, mergeWithin);
     std::vector<int> busOfRoute(feed.routes.size(), -1);
     for (std::size_t b = 0; b < buses.size(); ++b)
         for (int r : buses[b].routes)
@@ -38,12 +43,30 @@ TripHops tripHops(const Feed& feed, const std::vector<BusLines>& buses) {
             feed.trips[static_cast<std::size_t>(times[i].trip)].route)];
         if (bus < 0) continue;
         const std::string& here = names[static_cast<std::size_t>(times[i].stop)];
-        result.served.insert(here);
+        result.served[here].insert(times[i].stop);
         if (i == 0 || times[i - 1].trip != times[i].trip) continue;
         const std::string& before = names[static_cast<std::size_t>(times[i - 1].stop)];
         if (before != here) result.hops[static_cast<std::size_t>(bus)].emplace(before, here);
     }
     return result;
+}
+
+// The farthest two served stops of one station: any two, and two of different parent stations.
+void measureStations(const Feed& feed, const TripHops& truth, ImportCheck& check) {
+    for (const auto& [name, stops] : truth.served) {
+        for (auto a = stops.begin(); a != stops.end(); ++a) {
+            const Stop& p = feed.stops[static_cast<std::size_t>(*a)];
+            if (!p.located) continue;
+            for (auto b = std::next(a); b != stops.end(); ++b) {
+                const Stop& q = feed.stops[static_cast<std::size_t>(*b)];
+                if (!q.located) continue;
+                double metres = metresApart({p.lat, p.lon}, {q.lat, q.lon});
+                check.largestSpan = std::max(check.largestSpan, metres);
+                if (p.station != q.station)
+                    check.largestByName = std::max(check.largestByName, metres);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -62,8 +85,10 @@ ImportCheck checkImport(const std::string& feedPath, const ImportOptions& option
     check.buses = buses.size();
     for (const BusLines& bus : buses)
         check.pairs += bus.pairs.size();
-    TripHops truth = tripHops(feed, buses);
+    TripHops truth = tripHops(feed, buses, options.mergeWithin);
     check.stationsServed = truth.served.size();
+    check.namesSplit = summary.namesSplit.size();
+    measureStations(feed, truth, check);
 
     freeRouteTables();
     std::FILE* out = std::fopen(outPath.c_str(), "r");
@@ -83,6 +108,7 @@ ImportCheck checkImport(const std::string& feedPath, const ImportOptions& option
     for (Jrb* v = model.graph.vertices->next; v != model.graph.vertices; v = v->next)
         stations.insert(jval_s(v->val));
     check.stations = stations.size();
+    std::set<std::tuple<std::string, std::string, std::size_t>> built;  // (from, to, bus)
     for (Jrb* from = model.graph.edges->next; from != model.graph.edges; from = from->next) {
         auto* tree = static_cast<Jrb*>(jval_v(from->val));
         for (Jrb* to = tree->next; to != tree; to = to->next) {
@@ -93,15 +119,23 @@ ImportCheck checkImport(const std::string& feedPath, const ImportOptions& option
             for (const char* code = jval_s(to->val); *code; ++code) {
                 if (*code == '-') continue;
                 auto bus = static_cast<std::size_t>(static_cast<unsigned char>(*code) - 0x31);
+                built.emplace(a, b, bus);
                 if (bus < truth.hops.size() && truth.hops[bus].contains({a, b})) continue;
                 if (check.inventedCount++ < 20)
                     check.inventedHops.push_back(a + " > " + b + ": bus " + std::to_string(bus));
             }
         }
     }
-    for (const std::string& name : truth.served) {
+    for (const auto& [name, stops] : truth.served) {
         if (stations.contains(name)) continue;
         if (check.missingCount++ < 20) check.missingStations.push_back(name);
+    }
+    for (std::size_t bus = 0; bus < truth.hops.size(); ++bus) {
+        for (const auto& [a, b] : truth.hops[bus]) {
+            if (built.contains({a, b, bus})) continue;
+            if (check.missingHopCount++ < 20)
+                check.missingHops.push_back(a + " > " + b + ": bus " + std::to_string(bus));
+        }
     }
     releaseModel(model);
     freeRouteTables();

@@ -3,10 +3,14 @@
 //
 // Contract: checkImport runs the import in process with the options given, writes the route
 // files into dir with the tool's own writer, reads them back with busroute's reader and builds
-// the network with busroute's builder. It reports every hop of the network that a bus of its
-// label rides although no trip of that bus serves the two stations one after the other (a
-// station repeated on consecutive stops counts once), and every station that a written bus's
-// trips serve but the network lacks. An import that is refused is a failure of its own.
+// the network with busroute's builder. It checks the network against the feed's trips both
+// ways: every hop of the network that a bus of its label rides although no trip of that bus
+// serves the two stations one after the other (a station repeated on consecutive stops counts
+// once), and every hop that a trip of a written bus runs but the network lacks, or lacks with
+// that bus on its label; and every station that a written bus's trips serve but the network
+// lacks. It measures, from the stops' own positions, how far apart the stops lie that one
+// station joins: any two served stops, and two of different parent stations (joined by name
+// only). An import that is refused is a failure of its own.
 #pragma once
 
 #include <string>
@@ -24,6 +28,12 @@ struct ImportCheck {
     std::size_t inventedCount = 0;             // bus labels on hops no trip of the bus runs
     std::vector<std::string> missingStations;  // the first 20
     std::size_t missingCount = 0;
+    std::vector<std::string> missingHops;  // "A > B: bus N", the first 20
+    std::size_t missingHopCount = 0;       // hops a trip of a bus runs, not built for that bus
+    std::size_t namesSplit = 0;            // as the summary counts them
+    double largestByName = -1;  // metres between two served stops of different parent stations
+                                // in one station; -1: no station joins such stops
+    double largestSpan = -1;    // metres between any two served stops of one station
 };
 
 ImportCheck checkImport(const std::string& feed, const ImportOptions& options,

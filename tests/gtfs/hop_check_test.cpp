@@ -1,6 +1,7 @@
-// The network busroute builds from an import rides only hops that the named buses' trips run,
-// and holds every station those trips serve: on the fixture feed with each option, and on the
-// published feeds beside the checkout when they are there.
+// The network busroute builds from an import rides exactly the hops that the named buses' trips
+// run (with --main-patterns: no other), holds every station those trips serve, and joins stops
+// of different parent stations only within the walking distance: on the fixture feed with each
+// option, and on the published feeds beside the checkout when they are there.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,8 +16,11 @@ namespace {
 void expectSound(const ImportCheck& check, bool everyStation) {
     ASSERT_TRUE(check.imported) << check.error;
     EXPECT_EQ(check.inventedCount, 0u) << testing::PrintToString(check.inventedHops);
+    // Stops of different parent stations are one station only within the walking distance.
+    EXPECT_LE(check.largestByName, kDefaultMergeWithin);
     if (everyStation) {
         EXPECT_EQ(check.missingCount, 0u) << testing::PrintToString(check.missingStations);
+        EXPECT_EQ(check.missingHopCount, 0u) << testing::PrintToString(check.missingHops);
     }
 }
 
@@ -70,9 +74,12 @@ TEST(GtfsHops, PublishedFeeds) {
             expectSound(check, !options.mainPatterns);
             std::printf(
                 "%s%s: %zu buses, %zu route pairs, %zu stations of %zu served, %zu hops, "
-                "%zu bus labels on hops no trip runs\n",
+                "%zu bus labels on hops no trip runs, %zu run hops missing, %zu names split, "
+                "stops of one station up to %.0f m apart (%.0f m of different parent "
+                "stations)\n",
                 feed.c_str(), label, check.buses, check.pairs, check.stations, check.stationsServed,
-                check.hops, check.inventedCount);
+                check.hops, check.inventedCount, check.missingHopCount, check.namesSplit,
+                check.largestSpan, check.largestByName);
         }
     }
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "message_text/message_text.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 
@@ -39,6 +39,17 @@ const QuotedCase kCases[] = {
     // The 80th byte is the first of a two-byte character: the cut falls before it.
     {"CutBeforeACharacter", std::string(79, 'x') + "\xC3\xA9" + "y",
      "\"" + std::string(79, 'x') + "...\" (82 bytes)"},
+    // Bytes that only continue a character, and begin none, are cut where they stand: no
+    // character is longer than four bytes.
+    {"CutAmongStrayContinuationBytes", std::string(100, '\x80'),
+     "\"" +
+         [] {
+             std::string shown;
+             for (int i = 0; i < 77; ++i)
+                 shown += "\\x80";
+             return shown;
+         }() +
+         "...\" (100 bytes)"},
 };
 
 class Quoted : public ::testing::TestWithParam<QuotedCase> {};

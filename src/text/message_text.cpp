@@ -1,27 +1,16 @@
-// message_text: names shown as the files hold them, and counts with their nouns.
-#include "message_text/message_text.hpp"
+// message_text: names shown as they are held, and counts with their nouns.
+#include "text/message_text.hpp"
 
-#include <utf8proc.h>
-
-namespace {
-
-// The length of the well-formed UTF-8 sequence that starts text, or 0 when none does.
-std::size_t utf8Sequence(std::string_view text) {
-    utf8proc_int32_t codepoint = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
-                                          static_cast<utf8proc_ssize_t>(text.size()), &codepoint);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
-}  // namespace
+#include "text/utf8.hpp"
 
 std::string quotedName(std::string_view text) {
     // A name of any length is quoted by its start: a 100 MB name must not make a 100 MB line.
     std::size_t shown = text.size();
     if (shown > kQuotedBytes) {
         shown = kQuotedBytes;
-        // The cut falls before a character, not inside one.
-        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80)
+        // The cut falls before a character, not inside one; a character is at most four bytes,
+        // so bytes that only continue one go no further back than that.
+        while (shown > kQuotedBytes - 3 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80)
             --shown;
     }
     std::string q = "\"";
@@ -29,7 +18,7 @@ std::string quotedName(std::string_view text) {
         auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             // Well-formed UTF-8 shows as the character; any other byte by its code.
-            std::size_t n = utf8Sequence(text.substr(i, shown - i));
+            std::size_t n = decodeUtf8At(text.substr(0, shown), i).length;
             if (n > 0) {
                 q.append(text.substr(i, n));
                 i += n;

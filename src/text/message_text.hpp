@@ -1,5 +1,5 @@
-// message_text: the pieces of the companion tools' messages for people, so that busroute-check
-// and busroute-gtfs show names and counts alike.
+// message_text: the pieces of the messages for people, so that busroute, busroute-check and
+// busroute-gtfs show names and counts alike.
 //
 // Contract: pure functions of their arguments; nothing is kept between calls. quotedName shows a
 // name in double quotes, with a backslash written as "\\", a double quote as "\"", and every
@@ -8,7 +8,7 @@
 // stays on one line. A text longer than kQuotedBytes shows only its start (cut before a
 // character), then "...", the closing quote and its length in bytes:
 // "Harbour..." (104857600 bytes). counted gives "1 bus", "2 buses": the count and the noun, the
-// plural given. The program's own layers never link this one: busroute prints no such message.
+// plural given. busroute quotes so what a user typed, the companions the names the files hold.
 #pragma once
 
 #include <concepts>

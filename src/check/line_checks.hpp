@@ -1,0 +1,17 @@
+// line_checks: what the checker finds on the files' lines as read, before the network is
+// built.
+//
+// Contract: checkCapacities reports as errors what busroute refuses (too many buses, an
+// outbound route line without its return line); checkLines reports as warnings and notes what
+// busroute accepts but a person rarely means: empty files, an empty line that ends a file
+// early, NUL bytes, carriage returns, blank bus names, dashes that are no hyphen, bytes that
+// are no UTF-8 (one note per file, at its first name), bus names that read as route lines, bus
+// codes the listing cannot show, return name lines that do not repeat the bus names, and
+// return route lines without an outbound one. Both run after mapStoredLines, on the route
+// tables that readFile filled, and change nothing but the findings.
+#pragma once
+
+#include "check/check_state.hpp"
+
+void checkCapacities(Check& c);
+void checkLines(Check& c);
