@@ -5,9 +5,9 @@
 #include <set>
 #include <string_view>
 
-#include "text/message_text.hpp"
 #include "route_format/route_format.hpp"
 #include "safe_files/safe_writer.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 
