@@ -57,6 +57,8 @@ const CommandLineCase kCases[] = {
      .args = {"--dot", "d", "o", "--dot=e", "r"},
      .result = "error: --dot is given twice"},
     {.name = "DotJoined", .args = {"o", "--dot=e", "r"}, .result = "check o r; dot e"},
+    // An empty name is a value all the same: the run refuses it with the other targets.
+    {.name = "DotJoinedEmpty", .args = {"--dot=", "o", "r"}, .result = "check o r; dot "},
     {.name = "EveryDrawingOption",
      .args = {"--dot", "d", "--bus", "A", "--bus=B", "--around", "X", "--depth=3", "--positions",
               "p", "o", "r"},

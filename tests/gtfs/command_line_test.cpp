@@ -55,6 +55,8 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
 
 const CommandLineCase kCases[] = {
     {.name = "ThreePaths", .args = {"f.zip", "o", "r"}, .result = "paths f.zip o r"},
+    // An empty path is a path all the same: the run refuses it with the other targets.
+    {.name = "EmptyPathIsAPath", .args = {"f.zip", "", "r"}, .result = "paths f.zip  r"},
     {.name = "EveryOption",
      .args = {"--all-types",
               "--routes",
