@@ -28,7 +28,7 @@ bool wrongDrawingTarget(const CheckRequest& request) {
     TargetSet set;
     TargetCheck check = checkTargets({request.dotPath}, inputs, set);
     if (check.refusal == Refusal::Empty) {
-        std::fprintf(stderr, "busroute-check: --dot needs a file name\n%s", kCheckHelp);
+        std::fprintf(stderr, "busroute-check: --dot needs a file name\n%s", kCheckUsage);
         return true;
     }
     if (check.refusal == Refusal::SameAsInput) {
@@ -55,7 +55,7 @@ int runCheckProgram(int argc, char** argv) {
     CheckCommandLine line = parseCheckCommandLine(argc, argv);
     switch (line.action) {
         case CheckAction::Wrong:
-            std::fprintf(stderr, "busroute-check: %s\n%s", line.error.c_str(), kCheckHelp);
+            std::fprintf(stderr, "busroute-check: %s\n%s", line.error.c_str(), kCheckUsage);
             return 2;
         case CheckAction::Help:
             std::fputs(kCheckHelp, stdout);

@@ -24,7 +24,7 @@ void say(const std::string& line) {
 // A wrong command line: the reason and the usage on standard error, status 2.
 int usageError(const std::string& problem) {
     say(problem);
-    std::fputs(kGtfsHelp, stderr);
+    std::fputs(kGtfsUsage, stderr);
     return 2;
 }
 

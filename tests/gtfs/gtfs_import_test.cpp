@@ -1520,7 +1520,7 @@ const BadRunCase kBadRuns[] = {
     {"DashIsAPath", {"-", "@/o", "@/r"}, "-: No such file or directory"},
     {"PathsAfterDoubleDash", {"--", "--fast", "@/o", "@/r"}, "--fast: No such file or directory"},
     {"FeedNeitherFileNorFolder", {"@/fifo", "@/o", "@/r"}, "@/fifo: not a zip file or a folder"},
-    {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option --fast", 2},
+    {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option \"--fast\"", 2},
     {"RoutesWithoutValue", {kFeed, "@/o", "@/r", "--routes"}, "--routes needs a value", 2},
     {"BusiestNone",
      {"--busiest", "0", kFeed, "@/o", "@/r"},
