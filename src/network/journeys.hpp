@@ -15,10 +15,11 @@
 // that lowered the target's stops, so they come fewest rides first and each has fewer stops than
 // the one before. The same network and stations give the same journeys on every run; of journeys
 // with equal counts, the one found first in a round (pairs in file order, the longest ride where
-// boarding later costs the same) stands. Nothing is shared between calls; the cost of a query is
-// linear in the pairs' stations per round, and only stations with fewer stops than the target's
-// best are taken on.
-// Station ids are those the builder gives (0 and up); a negative id is no position of any pair.
+// boarding later costs the same) stands. Nothing is shared between calls. A query costs one
+// breadth-first search backwards from the target, as far as the source, which bounds the stops
+// still to go from every station, and then per round at most one pass over the pairs' stations;
+// a station is taken on only while its stops and that bound stay below the target's best.
+// Station ids are those the builder gives (0 and up): indexRides asserts it.
 #pragma once
 
 #include <vector>
