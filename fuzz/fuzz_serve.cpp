@@ -46,7 +46,8 @@ World& world() {
         auto* w = new World;
         std::FILE* out = fmemopen(const_cast<char*>(kOutbound), sizeof kOutbound - 1, "r");
         std::FILE* back = fmemopen(const_cast<char*>(kReturn), sizeof kReturn - 1, "r");
-        if (out == nullptr || back == nullptr || readFile(out, back) != ReadResult::Ok) std::abort();
+        if (out == nullptr || back == nullptr || readFile(out, back) != ReadResult::Ok)
+            std::abort();
         std::fclose(out);
         std::fclose(back);
         buildModel(w->model, true);
@@ -75,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Target target = parseTarget(bytes);
     if (target.ok)
         for (const auto& [key, value] : target.query)
-            if (firstBadUtf8(key) != std::string::npos || firstBadUtf8(value) != std::string::npos ||
-                key.find('\0') != std::string::npos || value.find('\0') != std::string::npos)
+            if (firstBadUtf8(key) != std::string::npos ||
+                firstBadUtf8(value) != std::string::npos || key.find('\0') != std::string::npos ||
+                value.find('\0') != std::string::npos)
                 std::abort();
     checkAnswer(answerRequest(w.data, w.search, "GET", bytes));
 
@@ -88,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.put(boost::asio::buffer(data, size), error);
     if (!error && parser.is_header_done()) {
         const auto& request = parser.get();
-        checkAnswer(answerRequest(w.data, w.search,
-                                  std::string_view(request.method_string().data(),
-                                                   request.method_string().size()),
-                                  std::string_view(request.target().data(), request.target().size())));
+        checkAnswer(answerRequest(
+            w.data, w.search,
+            std::string_view(request.method_string().data(), request.method_string().size()),
+            std::string_view(request.target().data(), request.target().size())));
     }
     return 0;
 }
