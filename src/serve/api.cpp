@@ -209,7 +209,14 @@ std::string networkDocument(const ServeData& data) {
             hops.push_back(std::move(hop));
         }
     }
-    return jsonText(Json{{"stations", std::move(stations)}, {"hops", std::move(hops)}});
+    // Each route pair's stations in riding order, by which the page draws a ride along the
+    // streets its bus takes instead of straight across the city.
+    Json pairs = Json::array();
+    for (const RoutePairStops& pair : model.routePairs)
+        pairs.push_back({{"bus", pair.bus}, {"stations", pair.stations}});
+    return jsonText(Json{{"stations", std::move(stations)},
+                         {"hops", std::move(hops)},
+                         {"route_pairs", std::move(pairs)}});
 }
 
 }  // namespace

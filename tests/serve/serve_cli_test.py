@@ -33,6 +33,16 @@ def run(args):
 
 result = run(["--help"])
 check(result.returncode == 0 and result.stdout.startswith(b"usage: busroute-serve"), "--help")
+# The manual page and the guide name every option the help lists.
+import re  # noqa: E402
+docs = os.path.join(os.path.dirname(os.path.abspath(data_dir)), "docs")
+with open(os.path.join(docs, "busroute-serve.1.in")) as f:
+    manual = f.read().replace("\\-", "-")
+with open(os.path.join(docs, "serving.md")) as f:
+    guide = f.read()
+for option in sorted(set(re.findall(r"--[a-z][a-z-]*", result.stdout.decode()))):
+    check(option in manual, "the manual page names %s" % option)
+    check(option in guide or option in ("--help", "--version"), "serving.md names %s" % option)
 result = run(["--version"])
 check(result.returncode == 0 and result.stdout.startswith(b"busroute-serve "), "--version")
 result = run(["--threads", "many", outbound, back])

@@ -6,6 +6,8 @@
 const colours = ["#d62728", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf", "#8c564b"];
 const names = new Map();  // station id -> name
 const places = new Map(); // station id -> [lat, lon]
+let busNames = [];        // bus index -> name
+let routePairs = [];      // {bus, stations} in riding order
 let map = null;
 let journeyLayer = null;
 let plain = true;
@@ -105,6 +107,23 @@ function rideText(ride, first) {
          ", ride " + stops + " to " + to;
 }
 
+// The stations a ride passes: the stretch of a pair of one of its buses from where it is
+// boarded to where it is left, or the two ends alone when no pair is known.
+function rideStations(ride) {
+  let nearest = [ride.from, ride.to];
+  for (const pair of routePairs) {
+    if (!ride.buses.includes(busNames[pair.bus])) continue;
+    const start = pair.stations.indexOf(ride.from);
+    if (start < 0) continue;
+    const end = pair.stations.indexOf(ride.to, start + 1);
+    if (end < 0) continue;
+    const stretch = pair.stations.slice(start, end + 1);
+    if (end - start === ride.stops) return stretch;
+    if (nearest.length === 2) nearest = stretch;
+  }
+  return nearest;
+}
+
 function drawJourney(journey, index) {
   document.querySelectorAll(".journey").forEach((node, i) => {
     node.classList.toggle("chosen", i === index);
@@ -113,12 +132,13 @@ function drawJourney(journey, index) {
   journeyLayer.clearLayers();
   const bounds = [];
   journey.rides.forEach((ride, r) => {
-    const a = places.get(ride.from);
-    const b = places.get(ride.to);
-    if (!a || !b) return;
-    L.polyline([a, b], { color: colours[r % colours.length], weight: 6, opacity: 0.9,
+    const line = rideStations(ride).map((id) => places.get(id)).filter((p) => p);
+    if (line.length < 2) return;
+    const a = line[0];
+    const b = line[line.length - 1];
+    L.polyline(line, { color: colours[r % colours.length], weight: 6, opacity: 0.9,
                          className: "journey-ride" }).addTo(journeyLayer);
-    bounds.push(a, b);
+    bounds.push(...line);
   });
   if (bounds.length > 0) map.fitBounds(bounds, { padding: [40, 40], maxZoom: plain ? 18 : 16 });
 }
@@ -248,8 +268,11 @@ async function start() {
     if (station !== undefined) to.dataset.station = station;
     else delete to.dataset.station;
   });
-  const [config, network] = await Promise.all([getJson("/config.json"), getJson("/api/v1/network")]);
+  const [config, network, buses] = await Promise.all(
+    [getJson("/config.json"), getJson("/api/v1/network"), getJson("/api/v1/buses")]);
   network.body.stations.forEach((s) => names.set(s.id, s.name));
+  busNames = buses.body.buses.map((bus) => bus.name);
+  routePairs = network.body.route_pairs;
   if (config.body.positions) drawMap(network.body, config.body.tiles);
   document.body.dataset.ready = "true";
 }
