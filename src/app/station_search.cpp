@@ -56,6 +56,7 @@ std::vector<int> nearestNames(const StationIndex& index, std::string_view bare) 
         if (nearest.size() > static_cast<std::size_t>(kNearestShown)) nearest.pop_back();
     }
     std::vector<int> ids;
+    ids.reserve(nearest.size());
     for (const auto& entry : nearest)
         ids.push_back(entry.second);
     return ids;

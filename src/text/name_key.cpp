@@ -5,6 +5,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -188,61 +189,83 @@ std::vector<std::string_view> wordsBetweenSpaces(std::string_view key) {
 }
 
 int lettersOf(std::string_view word) {
+    if (isAscii(word))
+        return static_cast<int>(std::count_if(word.begin(), word.end(), [](char c) {
+            return isWordPoint(static_cast<unsigned char>(c));
+        }));
     int letters = 0;
     for (std::int32_t c : codePoints(word))
         letters += isWordPoint(c) ? 1 : 0;
     return letters;
 }
 
-// Optimal string alignment over code points, within bound (see the header).
-int boundedDistance(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b,
-                    int bound) {
+// Optimal string alignment within bound (see the header), over the code points of a and b, or
+// over their bytes where both are ASCII.
+template <typename Text>
+int boundedDistance(const Text& a, const Text& b, int bound) {
     const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
     const int over = bound + 1;
     if (bound < 0) return over;
     if (std::abs(n - m) > bound) return over;
     // Three rows of the table, of which only the band |i - j| <= bound is ever read: a cell
-    // beyond it stands at over, which is all that it could add.
-    std::vector<int> before(static_cast<std::size_t>(m) + 2, over);
-    std::vector<int> row(static_cast<std::size_t>(m) + 2, over);
-    std::vector<int> next(static_cast<std::size_t>(m) + 2, over);
+    // beyond it stands at over, which is all that it could add. Names are short: their rows
+    // stand on the stack.
+    const auto width = static_cast<std::size_t>(m) + 2;
+    constexpr std::size_t kOnStack = 64;
+    std::array<int, 3 * kOnStack> stack{};
+    std::vector<int> heap;
+    int* cells = stack.data();
+    if (width > kOnStack) {
+        heap.resize(3 * width);
+        cells = heap.data();
+    }
+    int* before = cells;
+    int* row = cells + width;
+    int* next = cells + 2 * width;
+    std::fill(cells, cells + 3 * width, over);
     for (int j = 0; j <= std::min(m, bound); ++j)
-        row[static_cast<std::size_t>(j)] = j;
+        row[j] = j;
     for (int i = 1; i <= n; ++i) {
         int low = std::max(1, i - bound), high = std::min(m, i + bound);
-        next[static_cast<std::size_t>(low - 1)] = low == 1 && i <= bound ? i : over;
-        int least = next[static_cast<std::size_t>(low - 1)];
+        next[low - 1] = low == 1 && i <= bound ? i : over;
+        int least = next[low - 1];
+        auto x = a[static_cast<std::size_t>(i - 1)];
         for (int j = low; j <= high; ++j) {
-            auto uj = static_cast<std::size_t>(j);
-            std::int32_t x = a[static_cast<std::size_t>(i - 1)], y = b[uj - 1];
-            int cell = std::min({row[uj] + 1, next[uj - 1] + 1, row[uj - 1] + (x == y ? 0 : 1)});
-            if (i > 1 && j > 1 && x == b[uj - 2] && a[static_cast<std::size_t>(i - 2)] == y)
-                cell = std::min(cell, before[uj - 2] + 1);
-            next[uj] = std::min(cell, over);
-            least = std::min(least, next[uj]);
+            auto y = b[static_cast<std::size_t>(j - 1)];
+            int cell = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (x == y ? 0 : 1)});
+            if (i > 1 && j > 1 && x == b[static_cast<std::size_t>(j - 2)] &&
+                a[static_cast<std::size_t>(i - 2)] == y)
+                cell = std::min(cell, before[j - 2] + 1);
+            next[j] = std::min(cell, over);
+            least = std::min(least, next[j]);
         }
-        next[static_cast<std::size_t>(high) + 1] = over;
+        next[high + 1] = over;
         if (least > bound) return over;
-        std::swap(before, row);
-        std::swap(row, next);
+        int* spent = before;
+        before = row;
+        row = next;
+        next = spent;
     }
-    return std::min(row[static_cast<std::size_t>(m)], over);
+    return std::min(row[m], over);
+}
+
+int distanceWithin(std::string_view a, std::string_view b, int bound) {
+    if (isAscii(a) && isAscii(b)) return boundedDistance(a, b, bound);
+    return boundedDistance(codePoints(a), codePoints(b), bound);
 }
 
 }  // namespace
 
 int editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::int32_t> from = codePoints(a);
-    std::vector<std::int32_t> to = codePoints(b);
-    return boundedDistance(from, to, static_cast<int>(std::max(from.size(), to.size())));
+    return distanceWithin(a, b, static_cast<int>(std::max(a.size(), b.size())));
 }
 
 int editDistance(std::string_view a, std::string_view b, int bound) {
-    // Each code point takes one byte at least: lengths in bytes this far apart rule it out.
+    // A code point takes 1 to 4 bytes: lengths in bytes this far apart rule it out.
     if (bound < 0) return bound + 1;
     std::size_t longer = std::max(a.size(), b.size()), shorter = std::min(a.size(), b.size());
     if (longer / 4 > shorter + static_cast<std::size_t>(bound)) return bound + 1;
-    return boundedDistance(codePoints(a), codePoints(b), bound);
+    return distanceWithin(a, b, bound);
 }
 
 int editsAllowed(int letters) {

@@ -95,10 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Typed, FindStationRows, testing::ValuesIn(kFindCases),
 // 16 Lake View 17, 17 17 Mile Road, 18 Mill Lake, 19 Mill Lane East
 const std::vector<std::string> kTypedNames = {
     "Freda",
-    "R\xC4\x97"
-    "da",
-    "Hlavn\xC3\xAD n\xC3\xA1"
-    "dra\xC5\xBE\xC3\xAD",
+    "R\304\227da",
+    "Hlavn\303\255 n\303\241dra\305\276\303\255",
     "Hlavn\xC3\xAD po\xC5\xA1ta",
     "Harbour",
     "Harbour Terminal",
@@ -120,29 +118,16 @@ const std::vector<std::string> kTypedNames = {
 
 const FindCase kTypedCases[] = {
     // Case and spacing, diacritics: the marks typed pick the name that has them.
-    {"AnyCase",
-     "HLAVN\xC3\x8D N\xC3\x81"
-     "DRA\xC5\xBD\xC3\x8D",
-     MatchKind::Station,
-     2,
-     {},
-     0},
+    {"AnyCase", "HLAVN\303\215 N\303\201DRA\305\275\303\215", MatchKind::Station, 2, {}, 0},
     {"AnySpacing",
-     "  hlavn\xC3\xAD \t n\xC3\xA1"
-     "dra\xC5\xBE\xC3\xAD ",
+     "  hlavn\303\255 \t n\303\241dra\305\276\303\255 ",
      MatchKind::Station,
      2,
      {},
      0},
     {"WithoutDiacritics", "hlavni nadrazi", MatchKind::Station, 2, {}, 0},
     {"WithoutDiacriticsInUpperCase", "HLAVNI NADRAZI", MatchKind::Station, 2, {}, 0},
-    {"MarksTypedDecomposed",
-     "Re\xCC\x87"
-     "da",
-     MatchKind::Station,
-     1,
-     {},
-     0},
+    {"MarksTypedDecomposed", "Re\314\207da", MatchKind::Station, 1, {}, 0},
     // A piece matches at a word start, not inside a word: "Reda" is no piece of "Freda".
     {"WordStartNotInside", "Reda", MatchKind::Station, 1, {}, 0},
     {"PieceInsideAWordOnly", "reda", MatchKind::Station, 1, {}, 0},
@@ -210,18 +195,18 @@ TEST(FindStation, ANumberThatSeveralNamesHold) {
 TEST(FindStation, RefusesTextFarLongerThanEveryName) {
     Stations s(kTypedNames);
     const std::size_t longest = 21;  // Doubravka – Mrakodrap, in code points
+    const std::size_t huge = std::size_t{128} * 1024;
     StationMatch within = findStation(s.graph, s.index, std::string(2 * longest, 'x'));
     EXPECT_EQ(within.kind, MatchKind::NoMatch);
     EXPECT_EQ(within.candidates.size(), static_cast<std::size_t>(kNearestShown));
-    for (std::size_t length : {2 * longest + 1, std::size_t{128 * 1024}}) {
+    for (std::size_t length : {2 * longest + 1, huge}) {
         StationMatch beyond = findStation(s.graph, s.index, std::string(length, 'x'));
         EXPECT_EQ(beyond.kind, MatchKind::TooLong) << length;
         EXPECT_TRUE(beyond.candidates.empty());
     }
     // Blanks and ignorables do not count: the text is what it folds to.
-    EXPECT_EQ(findStation(s.graph, s.index, std::string(128 * 1024, ' ') + "harbour").id, 4);
-    EXPECT_EQ(findStation(s.graph, s.index, std::string(128 * 1024, '7')).kind,
-              MatchKind::NoSuchId);
+    EXPECT_EQ(findStation(s.graph, s.index, std::string(huge, ' ') + "harbour").id, 4);
+    EXPECT_EQ(findStation(s.graph, s.index, std::string(huge, '7')).kind, MatchKind::NoSuchId);
 }
 
 // Many names holding the text: the first ten by id, and how many more.
@@ -238,9 +223,7 @@ TEST(FindStation, ListsTenMatchesAndCountsTheRest) {
 }
 
 TEST(StationsHolding, FoldsTheTextAndKeepsIdOrder) {
-    Stations s({"Guild Hall", "Market", "Town HALL", "Freda",
-                "R\xC4\x97"
-                "da"});
+    Stations s({"Guild Hall", "Market", "Town HALL", "Freda", "R\304\227da"});
     EXPECT_EQ(stationsHolding(s.graph, s.index, "hAll"), (std::vector<int>{0, 2}));
     EXPECT_EQ(stationsHolding(s.graph, s.index, "reda"), std::vector<int>{4});
     EXPECT_EQ(stationsHolding(s.graph, s.index, "t h"), std::vector<int>{2});
