@@ -18,7 +18,7 @@
 //   lookup/no_match           the same for a text that no name matches: the nearest names
 //   lookup/long_text          the same for 128 K typed letters, refused as far longer than
 //                             every name
-// and the same four on a network of 23 route pairs (about 700 stations, a city's size):
+// and the same five on a network of 15 route pairs (679 stations, a city's size):
 // lookup_city/<form>.
 // Before anything is timed, the one-shot route's first two lines are checked to be the menu's
 // route lines; a difference ends the run with status 1.
@@ -110,7 +110,7 @@ Setup& setup() {
             fail("cannot write the network");
         made.cityOutbound = made.dir + "/city_outbound.txt";
         made.cityBack = made.dir + "/city_return.txt";
-        generateNetwork(23, kBenchSeed, outbound, back);
+        generateNetwork(15, kBenchSeed, outbound, back);
         if (!writeText(made.cityOutbound, outbound) || !writeText(made.cityBack, back))
             fail("cannot write the small network");
         // A long route: from station 0 to the farthest of a few candidates that it reaches.

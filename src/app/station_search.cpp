@@ -7,6 +7,10 @@
 
 #include "text/name_key.hpp"
 
+std::string_view bareKey(const StationIndex& index, std::size_t i) {
+    return index.ownBare[i] ? index.bare[i] : index.folded[i];
+}
+
 namespace {
 
 bool allDigits(std::string_view text) {
@@ -47,9 +51,9 @@ std::vector<int> nearestNames(const StationIndex& index, std::string_view bare) 
     std::vector<std::pair<int, int>> nearest;  // (edits, id), nearest first
     for (std::size_t i = 0; i < index.ids.size(); ++i) {
         bool full = nearest.size() == static_cast<std::size_t>(kNearestShown);
-        int bound =
-            full ? nearest.back().first - 1 : std::max(keyLength(bare), keyLength(index.bare[i]));
-        int edits = editDistance(bare, index.bare[i], bound);
+        int bound = full ? nearest.back().first - 1
+                         : std::max(keyLength(bare), keyLength(bareKey(index, i)));
+        int edits = editDistance(bare, bareKey(index, i), bound);
         if (edits > bound) continue;
         std::pair<int, int> entry{edits, index.ids[i]};
         nearest.insert(std::upper_bound(nearest.begin(), nearest.end(), entry), entry);
@@ -72,7 +76,7 @@ StationMatch findNumber(Graph g, StationIndex& index, std::string_view typed) {
     std::vector<Candidate> found;
     if (static_cast<int>(typed.size()) <= index.longest)
         for (std::size_t i = 0; i < index.ids.size(); ++i)
-            if (holdsWord(index.bare[i], typed))
+            if (holdsWord(bareKey(index, i), typed))
                 found.push_back(Candidate{Rank::WordStarts, 0, index.ids[i]});
     if (found.empty()) return StationMatch{MatchKind::NoSuchId, id, {}, 0};
     return chosen(found);
@@ -81,7 +85,7 @@ StationMatch findNumber(Graph g, StationIndex& index, std::string_view typed) {
 }  // namespace
 
 StationIndex emptyStationIndex() {
-    return StationIndex{false, {}, {}, {}, 0};
+    return StationIndex{false, {}, {}, {}, {}, 0};
 }
 
 void fillStationIndex(Graph g, StationIndex& index) {
@@ -94,8 +98,9 @@ void fillStationIndex(Graph g, StationIndex& index) {
         const std::string& folded = index.folded.back();
         bool ascii = std::all_of(folded.begin(), folded.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        index.bare.push_back(ascii ? folded : bareName(folded));
-        index.longest = std::max(index.longest, keyLength(index.bare.back()));
+        index.bare.push_back(ascii ? std::string() : bareName(folded));
+        index.ownBare.push_back(!ascii);
+        index.longest = std::max(index.longest, keyLength(bareKey(index, index.ids.size() - 1)));
     }
 }
 
@@ -104,7 +109,7 @@ std::vector<int> stationsHolding(Graph g, StationIndex& index, std::string_view 
     std::string bare = bareName(text);
     std::vector<int> ids;
     for (std::size_t i = 0; i < index.ids.size(); ++i)
-        if (matchesWordStarts(index.bare[i], bare)) ids.push_back(index.ids[i]);
+        if (matchesWordStarts(bareKey(index, i), bare)) ids.push_back(index.ids[i]);
     return ids;
 }
 
@@ -126,20 +131,21 @@ StationMatch findStation(Graph g, StationIndex& index, std::string_view typed) {
     if (!bare.empty()) {  // blanks alone match no name
         // Each name at its best rank; a rank worse than the best found so far no longer counts.
         for (std::size_t i = 0; i < index.ids.size(); ++i) {
+            Rank best = found.empty() ? Rank::WordStarts : found.front().rank;
             Rank rank = Rank::WordStarts;
             if (index.folded[i] == folded)
                 rank = Rank::Folded;
-            else if (index.bare[i] == bare)
+            else if (best >= Rank::Bare && bareKey(index, i) == bare)
                 rank = Rank::Bare;
-            else if (!matchesWordStarts(index.bare[i], bare))
+            else if (best < Rank::WordStarts || !matchesWordStarts(bareKey(index, i), bare))
                 continue;
-            if (!found.empty() && rank > found.front().rank) continue;
-            if (!found.empty() && rank < found.front().rank) found.clear();
+            if (rank > best) continue;
+            if (rank < best) found.clear();
             found.push_back(Candidate{rank, 0, index.ids[i]});
         }
         if (found.empty())
             for (std::size_t i = 0; i < index.ids.size(); ++i) {
-                TypoMatch typo = matchWithTypos(index.bare[i], bare);
+                TypoMatch typo = matchWithTypos(bareKey(index, i), bare);
                 if (typo.fit == TypoFit::None) continue;
                 Rank rank = typo.fit == TypoFit::Whole ? Rank::TyposWhole : Rank::TyposPieces;
                 found.push_back(Candidate{rank, typo.edits, index.ids[i]});

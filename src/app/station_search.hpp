@@ -26,11 +26,14 @@ struct StationIndex {
     bool filled;
     std::vector<int> ids;
     std::vector<std::string> folded;  // folded[i] is the key of station ids[i]'s name
-    std::vector<std::string> bare;    // and bare[i] its bare key
+    std::vector<std::string> bare;    // and bare[i] its bare key, where it differs
+    std::vector<bool> ownBare;        // whether it does
     int longest;                      // the longest bare key, in code points
 };
 
 StationIndex emptyStationIndex();
+// The bare key of the station at i of the index.
+std::string_view bareKey(const StationIndex& index, std::size_t i);
 // Fills the index unless it is filled already.
 void fillStationIndex(Graph g, StationIndex& index);
 

@@ -274,7 +274,11 @@ int editsAllowed(int letters) {
 
 bool matchesWordStarts(std::string_view key, std::string_view typed) {
     std::size_t from = 0;
-    for (std::string_view piece : wordsBetweenSpaces(typed)) {
+    for (std::size_t start = 0; start < typed.size();) {
+        std::size_t end = std::min(typed.find(' ', start), typed.size());
+        std::string_view piece = typed.substr(start, end - start);
+        start = end + 1;
+        if (piece.empty()) continue;
         std::size_t at = findAtWordStart(key, piece, from);
         if (at == std::string_view::npos) return false;
         from = at + piece.size();
