@@ -26,6 +26,7 @@
 
 #include "check/route_check.hpp"
 #include "dot_reader.hpp"
+#include "safe_files/safe_writer.hpp"
 
 namespace {
 
@@ -90,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool draw = (options & 1) != 0;
     CheckRequest request{outboundPath.c_str(), returnPath.c_str(), draw ? dotPath.c_str() : nullptr,
                          (options & 2) != 0};
-    if (routeFileAtDot(request) != nullptr) fail("the drawing is taken for a route file");
+    TargetSet targets;
+    if (draw && checkTargets({dotPath}, inputsOf(request), targets).refusal == Refusal::SameAsInput)
+        fail("the drawing is taken for a route file");
 
     char* printed = nullptr;
     std::size_t printedSize = 0;

@@ -1,22 +1,26 @@
 // command_line: the options before the route files' paths.
 #include "app/command_line.hpp"
 
+#include <sys/stat.h>
+
 #include <string_view>
 #include <vector>
 
+#include "options/option_reader.hpp"
 #include "text/message_text.hpp"
 
-const char kBusrouteUsage[] =
-    "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --route FROM TO [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --stations [TEXT] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --help | --version\n";
+namespace {
 
-const char kBusrouteHelp[] =
-    "usage: busroute OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --route FROM TO [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --stations [TEXT] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute --help | --version\n"
+// The usage lines stand here once: the menu's line, which the menu's run prints when a path is
+// missing, heads the usage, and the usage heads the help.
+constexpr char kMenuUsageLine[] = "usage: busroute OUTBOUND_FILE RETURN_FILE\n";
+constexpr auto kUsage =
+    joinedText(kMenuUsageLine,
+               "       busroute --route FROM TO [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
+               "       busroute --stations [TEXT] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
+               "       busroute --help | --version\n");
+constexpr auto kHelp = joinedText(
+    kUsage,
     "\n"
     "Answers route questions about a city's bus network. OUTBOUND_FILE lists every bus and\n"
     "its routes, RETURN_FILE the same routes in the return direction; busroute(1) describes\n"
@@ -37,17 +41,40 @@ const char kBusrouteHelp[] =
     "  --version           print the name and version and exit\n"
     "\n"
     "A wrong command line, or a name that finds no single station, is explained on standard\n"
-    "error with status 2.\n";
+    "error with status 2.\n");
+
+}  // namespace
+
+const char* const kBusrouteMenuUsage = kMenuUsageLine;
+const char* const kBusrouteUsage = kUsage.c_str();
+const char* const kBusrouteHelp = kHelp.c_str();
 
 namespace {
 
-bool startsOptions(std::string_view argument) {
-    return argument == "--route" || argument == "--stations" || argument == "--format" ||
-           argument == "--";
+enum BusrouteOption { kRoute, kStations, kFormat, kHelpOption, kVersion };
+
+constexpr OptionRule kOptions[] = {
+    {.id = kRoute, .name = "--route", .values = 2, .missing = "--route needs FROM and TO"},
+    {.id = kStations, .name = "--stations"},
+    {.id = kFormat, .name = "--format", .values = 1, .missing = "--format needs text or json"},
+    {.id = kHelpOption, .name = "--help", .alias = "-h"},
+    {.id = kVersion, .name = "--version"},
+};
+
+bool isHelpOrVersion(std::string_view argument) {
+    return argument == "--help" || argument == "-h" || argument == "--version";
+}
+
+// Anything of that name, even a link that leads nowhere: opening it tells the user more.
+bool exists(const char* path) {
+    struct stat status {};
+    return lstat(path, &status) == 0;
 }
 
 CommandLine emptyLine(Mode mode) {
-    return CommandLine{mode, false, {}, {}, false, {}, nullptr, nullptr, {}};
+    CommandLine line;
+    line.mode = mode;
+    return line;
 }
 
 CommandLine wrong(std::string reason) {
@@ -56,44 +83,42 @@ CommandLine wrong(std::string reason) {
     return line;
 }
 
-// The one-shot options, then the paths (and the text of --stations) that follow them.
+// The one-shot options, then the paths (and the text of --stations) that follow them, the
+// whole line read before anything is answered.
 CommandLine parseOptions(int argc, char** argv) {
+    ReadOptions read = readOptions(kOptions, argc, argv);
     CommandLine line = emptyLine(Mode::Usage);
-    bool route = false, stations = false, format = false;
-    std::vector<const char*> rest;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-            rest.push_back(argv[i]);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            return emptyLine(Mode::Help);
-        } else if (argument == "--version") {
-            return emptyLine(Mode::Version);
-        } else if (argument == "--route") {
-            if (route) return wrong("--route is given twice");
-            if (i + 2 >= argc) return wrong("--route needs FROM and TO");
-            route = true;
-            line.from = argv[i + 1];
-            line.to = argv[i + 2];
-            i += 2;
-        } else if (argument == "--stations") {
-            if (stations) return wrong("--stations is given twice");
-            stations = true;
-        } else if (argument == "--format") {
-            if (format) return wrong("--format is given twice");
-            if (i + 1 >= argc) return wrong("--format needs text or json");
-            std::string_view value = argv[++i];
-            if (value != "text" && value != "json")
-                return wrong("--format takes text or json, not " + quotedName(value));
-            format = true;
-            line.json = value == "json";
-        } else {
-            return wrong("unknown option " + quotedName(argument));
+    bool route = false, stations = false, format = false, help = false, version = false;
+    for (const GivenOption& given : read.options) {
+        switch (given.id) {
+            case kRoute:
+                route = true;
+                line.from = given.value;
+                line.to = given.second;
+                break;
+            case kStations:
+                stations = true;
+                break;
+            case kFormat: {
+                std::string_view value = given.value;
+                if (value != "text" && value != "json")
+                    return wrong("--format takes text or json, not " + quotedName(value));
+                format = true;
+                line.json = value == "json";
+                break;
+            }
+            case kHelpOption:
+                help = true;
+                break;
+            default:
+                version = true;
+                break;
         }
     }
+    if (!read.error.empty()) return wrong(read.error);
+    if (help) return emptyLine(Mode::Help);
+    if (version) return emptyLine(Mode::Version);
+    const std::vector<const char*>& rest = read.operands;
     if (route && stations) return wrong("--route and --stations cannot be given together");
     if (!route && !stations) {
         if (format) return wrong("--format needs --route or --stations");
@@ -132,9 +157,18 @@ CommandLine parseCommandLine(int argc, char** argv) {
         if (argument == "--help" || argument == "-h") return emptyLine(Mode::Help);
         if (argument == "--version") return emptyLine(Mode::Version);
     }
-    if (argc >= 2 && startsOptions(argv[1])) return parseOptions(argc, argv);
     CommandLine line = emptyLine(Mode::Menu);
-    if (argc >= 2) line.outbound = argv[1];
+    if (argc < 2) return line;
+    std::string_view first = argv[1];
+    // Help and the version beside another argument are paths, as the menu's run always took
+    // them; "--" and every other option start the options.
+    if (!isHelpOrVersion(first) && (first == "--" || optionNamed(kOptions, argv[1]) != nullptr))
+        return parseOptions(argc, argv);
+    if (looksLikeOption(first) && !isHelpOrVersion(first) && !exists(argv[1]))
+        return wrong(unknownOption(first));
+    line.outbound = argv[1];
     if (argc >= 3) line.back = argv[2];
+    for (int i = 3; i < argc; ++i)
+        if (looksLikeOption(argv[i])) line.ignored.push_back(argv[i]);
     return line;
 }

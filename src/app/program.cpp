@@ -17,6 +17,7 @@
 #include "app/text_output.hpp"
 #include "network/bus_table.hpp"
 #include "network/graph.hpp"
+#include "text/message_text.hpp"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::FILE* openRouteFile(Reporting how, const char* path) {
 bool loadRouteFiles(Reporting how, const char* outboundPath, const char* returnPath) {
     if (outboundPath == nullptr || returnPath == nullptr) {
         std::fputs("Cant read the file\n", stdout);
-        std::fputs("usage: busroute OUTBOUND_FILE RETURN_FILE\n", stderr);
+        std::fputs(kBusrouteMenuUsage, stderr);
         std::fputs(
             "busroute: OUTBOUND_FILE lists every bus and its routes, RETURN_FILE the same "
             "routes in the return direction; busroute(1) describes their format\n",
@@ -172,14 +173,21 @@ int runBusroute(int argc, char** argv, std::FILE* input) {
     } else if (line.mode == Mode::Usage) {
         writeTexts(stderr, {"busroute: ", line.reason, "\n", kBusrouteUsage});
         status = 2;
-    } else if (loadRouteFiles(Reporting{line.mode == Mode::Menu}, line.outbound, line.back)) {
-        buildModel(run.model);
-        if (line.mode == Mode::Menu)
-            status = runMenu(run);
-        else if (line.mode == Mode::Route)
-            status = answerRoute(run.model, line);
-        else
-            status = answerStations(run.model, line);
+    } else {
+        // The menu's run ignores what follows its two paths, as it always has; an option there
+        // was surely meant for it, so the user learns where options go.
+        for (const char* argument : line.ignored)
+            writeTexts(stderr, {"busroute: ", quotedName(argument),
+                                " is ignored: the options go before the paths\n"});
+        if (loadRouteFiles(Reporting{line.mode == Mode::Menu}, line.outbound, line.back)) {
+            buildModel(run.model);
+            if (line.mode == Mode::Menu)
+                status = runMenu(run);
+            else if (line.mode == Mode::Route)
+                status = answerRoute(run.model, line);
+            else
+                status = answerStations(run.model, line);
+        }
     }
 
     // The graph's station names are pieces of the route lines, so the model goes first.

@@ -4,7 +4,9 @@
 // (return), then runs the menu on the input stream and standard output until the user leaves
 // or the input ends, and returns the exit status: 0 after "Bye!", 1 after a failure message.
 // A lone argument "--help" or "-h" prints the usage and "--version" the version instead, with
-// status 0. Options before the paths (command_line.hpp) ask one question instead of the menu:
+// status 0. The arguments after the two paths are ignored; each that looks like an option is
+// named on standard error as ignored, before anything is opened. Options before the paths
+// (command_line.hpp) ask one question instead of the menu:
 // the answer is printed (one_shot.hpp) and the run ends, reading nothing from the input; every
 // failure of such a run is told on standard error alone, and a wrong command line is answered
 // with its reason and the usage, status 2, before any file is opened. The outbound file is opened,

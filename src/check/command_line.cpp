@@ -1,14 +1,23 @@
-// command_line: the options of busroute-check, one after the other, and what they ask for.
+// command_line: the options of busroute-check, read whole by the options layer, and what they
+// ask for.
 #include "check/command_line.hpp"
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
-const char kCheckHelp[] =
+#include "options/option_reader.hpp"
+
+namespace {
+
+// The usage lines stand here once: at the head of the help and after a wrong line's reason.
+constexpr char kUsageLines[] =
     "usage: busroute-check [--dot FILE] [--werror] OUTBOUND_FILE RETURN_FILE\n"
-    "       busroute-check --help | --version\n"
+    "       busroute-check --help | --version\n";
+constexpr auto kHelp = joinedText(
+    kUsageLines,
     "\n"
     "Checks two route files as busroute reads them and prints one line per finding,\n"
     "FILE:LINE:COLUMN: error|warning|note: message, then a summary line.\n"
@@ -25,27 +34,33 @@ const char kCheckHelp[] =
     "  --positions FILE    stations placed as FILE says, lines NAME<TAB>LATITUDE<TAB>LONGITUDE\n"
     "                      (draw it with neato -n2 -Tsvg)\n"
     "\n"
-    "Exit status: 0 when there is no error, 1 when there is one, 2 for a wrong command line.\n";
+    "Exit status: 0 when there is no error, 1 when there is one, 2 for a wrong command line.\n");
 
-const char kCheckVersion[] = "busroute-check " BUSROUTE_VERSION "\n";
+enum CheckOption { kDot, kWerror, kBus, kAround, kDepth, kPositions, kHelpOption, kVersion };
 
-namespace {
-
-// When argv[i] is the option name, as "NAME VALUE" or "NAME=VALUE", gives its value and steps i
-// past it; gives null otherwise, and sets missing when the name stands last without a value.
-const char* optionValue(const char* name, int argc, const char* const* argv, int& i,
-                        bool& missing) {
-    const char* arg = argv[i];
-    std::size_t length = std::strlen(name);
-    if (std::strncmp(arg, name, length) != 0) return nullptr;
-    if (arg[length] == '=') return arg + length + 1;
-    if (arg[length] != '\0') return nullptr;
-    if (i + 1 == argc) {
-        missing = true;
-        return nullptr;
-    }
-    return argv[++i];
-}
+constexpr OptionRule kOptions[] = {
+    {.id = kDot, .name = "--dot", .values = 1, .missing = "--dot needs a file name"},
+    {.id = kWerror, .name = "--werror"},
+    {.id = kBus,
+     .name = "--bus",
+     .values = 1,
+     .repeats = true,
+     .missing = "a drawing option needs a value: --bus"},
+    {.id = kAround,
+     .name = "--around",
+     .values = 1,
+     .missing = "a drawing option needs a value: --around"},
+    {.id = kDepth,
+     .name = "--depth",
+     .values = 1,
+     .missing = "a drawing option needs a value: --depth"},
+    {.id = kPositions,
+     .name = "--positions",
+     .values = 1,
+     .missing = "a drawing option needs a value: --positions"},
+    {.id = kHelpOption, .name = "--help", .alias = "-h"},
+    {.id = kVersion, .name = "--version"},
+};
 
 CheckCommandLine wrong(std::string error) {
     CheckCommandLine line;
@@ -53,79 +68,67 @@ CheckCommandLine wrong(std::string error) {
     return line;
 }
 
-// Takes an option that gives the drawing file or chooses what the drawing shows; gives true
-// when argv[i] was one, with error set when its value is wrong or missing.
-bool valueOption(int argc, const char* const* argv, int& i, CheckRequest& request, bool& depthGiven,
-                 std::string& error) {
+// Takes one option into the request; gives false, with error set, when its value is wrong.
+bool takeOption(const GivenOption& given, CheckRequest& request, std::string& error) {
     DrawingRequest& drawing = request.drawing;
-    bool missing = false;
-    const char* value = nullptr;
-    if ((value = optionValue("--dot", argc, argv, i, missing)) != nullptr) {
-        request.dotPath = value;
-    } else if (missing && std::strcmp(argv[i], "--dot") == 0) {
-        error = "--dot needs a file name";
-    } else if ((value = optionValue("--bus", argc, argv, i, missing)) != nullptr) {
-        drawing.buses.push_back(value);
-    } else if ((value = optionValue("--around", argc, argv, i, missing)) != nullptr) {
-        drawing.around = value;
-    } else if ((value = optionValue("--positions", argc, argv, i, missing)) != nullptr) {
-        drawing.positionsPath = value;
-    } else if ((value = optionValue("--depth", argc, argv, i, missing)) != nullptr) {
-        const char* end = value + std::strlen(value);
-        auto [rest, failure] = std::from_chars(value, end, drawing.depth);
-        if (failure != std::errc() || rest != end || value[0] == '-')
-            error = std::string("--depth needs a whole number of hops: ") + value;
-        depthGiven = true;
-    } else if (missing) {
-        error = std::string("a drawing option needs a value: ") + argv[i];
-    } else {
-        return false;
+    switch (given.id) {
+        case kDot:
+            request.dotPath = given.value;
+            break;
+        case kWerror:
+            request.werror = true;
+            break;
+        case kBus:
+            drawing.buses.push_back(given.value);
+            break;
+        case kAround:
+            drawing.around = given.value;
+            break;
+        case kPositions:
+            drawing.positionsPath = given.value;
+            break;
+        case kDepth: {
+            const char* value = given.value;
+            const char* end = value + std::strlen(value);
+            auto [rest, failure] = std::from_chars(value, end, drawing.depth);
+            if (failure != std::errc() || rest != end || value[0] == '-') {
+                error = std::string("--depth needs a whole number of hops: ") + value;
+                return false;
+            }
+            break;
+        }
+        default:
+            break;
     }
     return true;
 }
 
 }  // namespace
 
+const char* const kCheckUsage = kUsageLines;
+const char* const kCheckHelp = kHelp.c_str();
+const char kCheckVersion[] = "busroute-check " BUSROUTE_VERSION "\n";
+
 CheckCommandLine parseCheckCommandLine(int argc, const char* const* argv) {
+    ReadOptions read = readOptions(kOptions, argc, argv);
     CheckCommandLine line;
     CheckRequest& request = line.request;
-    const char* files[2] = {nullptr, nullptr};
-    int fileCount = 0;
-    const char* extraFile = nullptr;
-    bool options = true;
-    bool depthGiven = false;
+    std::string error;
+    for (const GivenOption& given : read.options)
+        if (!takeOption(given, request, error)) return wrong(error);
+    if (!read.error.empty()) return wrong(read.error);
     // Help and the version are answered once the whole line is read, so that a wrong option
     // beside them is still reported, wherever it stands.
-    bool help = false;
-    bool version = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        std::string error;
-        if (options && std::strcmp(arg, "--") == 0) {
-            options = false;
-        } else if (options && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
-            help = true;
-        } else if (options && std::strcmp(arg, "--version") == 0) {
-            version = true;
-        } else if (options && std::strcmp(arg, "--werror") == 0) {
-            request.werror = true;
-        } else if (options && valueOption(argc, argv, i, request, depthGiven, error)) {
-            if (!error.empty()) return wrong(error);
-        } else if (options && arg[0] == '-' && arg[1] != '\0') {
-            return wrong(std::string("unknown option ") + arg);
-        } else if (fileCount == 2) {
-            if (extraFile == nullptr) extraFile = arg;
-        } else {
-            files[fileCount++] = arg;
-        }
-    }
-    if (help || version) {
+    bool help = hasOption(read, kHelpOption);
+    if (help || hasOption(read, kVersion)) {
         line.action = help ? CheckAction::Help : CheckAction::Version;
         return line;
     }
-    if (extraFile != nullptr) return wrong(std::string("too many files: ") + extraFile);
-    if (fileCount < 2) return wrong("two route files are needed");
+    const std::vector<const char*>& files = read.operands;
+    if (files.size() > 2) return wrong(std::string("too many files: ") + files[2]);
+    if (files.size() < 2) return wrong("two route files are needed");
     const DrawingRequest& drawing = request.drawing;
+    bool depthGiven = hasOption(read, kDepth);
     bool shaped = !drawing.buses.empty() || drawing.around != nullptr ||
                   drawing.positionsPath != nullptr || depthGiven;
     if (shaped && request.dotPath == nullptr)

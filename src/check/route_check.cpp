@@ -16,9 +16,9 @@
 #include "check/dot_output.hpp"
 #include "check/line_checks.hpp"
 #include "check/network_checks.hpp"
-#include "check/output_file.hpp"
 #include "check/route_text.hpp"
 #include "route_format/route_format.hpp"
+#include "safe_files/safe_writer.hpp"
 #include "text/message_text.hpp"
 
 namespace {
@@ -76,17 +76,42 @@ bool readBoth(Check& c, const CheckRequest& request) {
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
-// Writes the drawing, through a temporary file where the target is one, and gives false with
-// errno set when that fails.
-bool writeDrawing(const Drawing& drawing, const Model& model, const char* dotPath) {
-    OutputFile file;
-    if (!openOutput(dotPath, file)) return false;
-    bool written = writeDot(drawing, model.graph, model.busTable, file.stream);
-    int error = errno;
-    // The close writes what stdio still holds, so it can fail where every write went well.
-    bool closed = closeOutput(file);
-    if (!written) errno = error;
-    return written && closed;
+// The drawing's file, checked before anything is read; refused when it cannot be written.
+struct DrawingTarget {
+    TargetSet set;
+    TargetCheck check;
+};
+
+ssize_t appendToText(void* text, const char* bytes, std::size_t size) {
+    static_cast<std::string*>(text)->append(bytes, size);
+    return static_cast<ssize_t>(size);
+}
+
+// Writes the drawing through the safe writer; false with the finding's text in error.
+bool writeDrawing(const Drawing& drawing, const Model& model, const DrawingTarget& target,
+                  std::string& error) {
+    if (target.check.refusal == Refusal::CannotWrite) {
+        error = std::string("cannot write the drawing: ") + std::strerror(target.check.error);
+        return false;
+    }
+    if (target.check.refusal != Refusal::None) {
+        error = "cannot write the drawing: it would replace a file this run reads or writes";
+        return false;
+    }
+    // The whole text first, in memory, so that the writer can put it in place at once.
+    std::string text;
+    std::FILE* stream = fopencookie(&text, "w", {nullptr, appendToText, nullptr, nullptr});
+    if (stream == nullptr) {
+        error = std::string("cannot write the drawing: ") + std::strerror(errno);
+        return false;
+    }
+    writeDot(drawing, model.graph, model.busTable, stream);
+    std::fclose(stream);
+    WriteFailure failure;
+    if (writeTargets(target.set, {text}, "busroute-check", failure)) return true;
+    error = (failure.written ? failure.what : std::string("cannot write the drawing")) + ": " +
+            std::strerror(failure.error);
+    return false;
 }
 
 // Decides what the drawing shows; false, with the reason among the findings, when there is
@@ -103,9 +128,9 @@ bool planDraw(Check& c, const Model& model, const DrawingRequest& request, Drawi
                        drawing);
 }
 
-void draw(Check& c, const Drawing& drawing, const Model& model, const char* dotPath) {
-    if (!writeDrawing(drawing, model, dotPath))
-        fail(c, whole(kDotFile), std::string("cannot write the drawing: ") + std::strerror(errno));
+void draw(Check& c, const Drawing& drawing, const Model& model, const DrawingTarget& target) {
+    std::string error;
+    if (!writeDrawing(drawing, model, target, error)) fail(c, whole(kDotFile), error);
 }
 
 void printSummary(const Check& c, std::FILE* out) {
@@ -126,6 +151,13 @@ void printSummary(const Check& c, std::FILE* out) {
 
 }  // namespace
 
+std::vector<std::string> inputsOf(const CheckRequest& request) {
+    std::vector<std::string> inputs = {request.outboundPath, request.returnPath};
+    if (request.drawing.positionsPath != nullptr)
+        inputs.emplace_back(request.drawing.positionsPath);
+    return inputs;
+}
+
 int checkRouteFiles(const CheckRequest& request, std::FILE* out) {
     // The tables must start empty: readFile adds to what is there.
     freeRouteTables();
@@ -134,6 +166,9 @@ int checkRouteFiles(const CheckRequest& request, std::FILE* out) {
         request.outboundPath, request.returnPath, request.dotPath != nullptr ? request.dotPath : "",
         request.drawing.positionsPath != nullptr ? request.drawing.positionsPath : ""};
     c.diagnostics.werror = request.werror;
+    DrawingTarget target;
+    if (request.dotPath != nullptr)
+        target.check = checkTargets({request.dotPath}, inputsOf(request), target.set);
     Model model = createModel();
 
     c.read = readBoth(c, request);
@@ -155,30 +190,21 @@ int checkRouteFiles(const CheckRequest& request, std::FILE* out) {
     // which must not wait with it; a failure then can only be told on standard error.
     Drawing plan;
     bool drawing = request.dotPath != nullptr && planDraw(c, model, request.drawing, plan);
-    bool later = drawing && isFifo(request.dotPath);
-    if (drawing && !later) draw(c, plan, model, request.dotPath);
+    bool later = drawing && target.check.refusal == Refusal::None && target.set.targets[0].fifo;
+    if (drawing && !later) draw(c, plan, model, target);
 
     printDiagnostics(c.diagnostics, out);
     printSummary(c, out);
     bool drawnLater = true;
     if (later) {
         std::fflush(out);
-        drawnLater = writeDrawing(plan, model, request.dotPath);
-        if (!drawnLater) {
-            writeTexts(stderr, {"busroute-check: ", request.dotPath,
-                                ": cannot write the drawing: ", std::strerror(errno), "\n"});
-        }
+        std::string error;
+        drawnLater = writeDrawing(plan, model, target, error);
+        if (!drawnLater)
+            writeTexts(stderr, {"busroute-check: ", request.dotPath, ": ", error, "\n"});
     }
     // The graph's station names are pieces of the route lines, so the model goes first.
     releaseModel(model);
     freeRouteTables();
     return errorCount(c.diagnostics) > 0 || !drawnLater ? 1 : 0;
-}
-
-const char* routeFileAtDot(const CheckRequest& request) {
-    if (request.dotPath == nullptr) return nullptr;
-    for (const char* path : {request.outboundPath, request.returnPath}) {
-        if (sameFile(request.dotPath, path)) return path;
-    }
-    return nullptr;
 }

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "check/dot_output.hpp"
 
@@ -26,12 +28,11 @@ struct CheckRequest {
     DrawingRequest drawing = {};  // what the drawing shows
 };
 
-// The drawing goes to a temporary file beside dotPath, renamed into place once whole; a FIFO
-// (or a device) is written in place, a FIFO only after the summary line, so that the findings
-// never wait for its reader (a failure to write it then goes to standard error, and the status
-// is 1).
+// The drawing goes through the safe writer (safe_files/safe_writer.hpp), its target checked
+// before the files are read; a target that cannot be written is an error finding, told with
+// the others. A FIFO is written only after the summary line, so that the findings never wait
+// for its reader (a failure to write it then goes to standard error, and the status is 1).
 int checkRouteFiles(const CheckRequest& request, std::FILE* out);
 
-// The route file of the request that dotPath names (the same file by its identity: another
-// spelling of its path, or a link to it), or null. The drawing must never replace a route file.
-const char* routeFileAtDot(const CheckRequest& request);
+// The files the request reads: the two route files, and the positions file when it is given.
+std::vector<std::string> inputsOf(const CheckRequest& request);

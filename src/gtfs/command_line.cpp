@@ -1,4 +1,5 @@
-// command_line: the options of busroute-gtfs, one after the other, and what they ask for.
+// command_line: the options of busroute-gtfs, read whole by the options layer, and what they
+// ask for.
 #include "gtfs/command_line.hpp"
 
 #include <charconv>
@@ -6,10 +7,15 @@
 #include <string_view>
 #include <system_error>
 
+#include "options/option_reader.hpp"
 #include "text/message_text.hpp"
 
-const char kGtfsHelp[] =
-    "usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n"
+namespace {
+
+// The usage line stands here once: at the head of the help and after a wrong line's reason.
+constexpr char kUsageLine[] = "usage: busroute-gtfs [OPTIONS] FEED OUTBOUND_FILE RETURN_FILE\n";
+constexpr auto kHelp = joinedText(
+    kUsageLine,
     "Turns a GTFS feed (its zip file, or a folder holding its .txt files) into the outbound\n"
     "and the return route file that busroute reads: one bus per bus route, its most common\n"
     "stop pattern each way first, then further patterns until every stop it serves and every\n"
@@ -39,8 +45,12 @@ const char kGtfsHelp[] =
     "                   the folder of the zip (or of the folder FEED) that holds the\n"
     "                   feed's files, when it holds more than one feed\n"
     "  -h, --help       show this help and exit\n"
-    "  --version        print the name and version and exit\n";
+    "  --version        print the name and version and exit\n");
 
+}  // namespace
+
+const char* const kGtfsUsage = kUsageLine;
+const char* const kGtfsHelp = kHelp.c_str();
 const char kGtfsVersion[] = "busroute-gtfs " BUSROUTE_VERSION "\n";
 
 namespace {
@@ -57,16 +67,45 @@ std::vector<std::string> splitList(std::string_view list) {
     return items;
 }
 
-// The options that narrow a big feed down and say where its stations are, all with a value.
-bool isPlaceOption(std::string_view name) {
-    return name == "--busiest" || name == "--near" || name == "--radius" || name == "--positions" ||
-           name == "--merge-within";
-}
+enum GtfsOption {
+    kAllTypes,
+    kRoutes,
+    kAgency,
+    kBusiest,
+    kNear,
+    kRadius,
+    kDate,
+    kHours,
+    kMainPatterns,
+    kPositions,
+    kMergeWithin,
+    kFeedFolder,
+    kHelpOption,
+    kVersion,
+};
+
+// Lists given in several --routes options are one list; every other option stands once.
+constexpr OptionRule kOptions[] = {
+    {.id = kAllTypes, .name = "--all-types"},
+    {.id = kRoutes, .name = "--routes", .values = 1, .repeats = true},
+    {.id = kAgency, .name = "--agency", .values = 1},
+    {.id = kBusiest, .name = "--busiest", .values = 1},
+    {.id = kNear, .name = "--near", .values = 1},
+    {.id = kRadius, .name = "--radius", .values = 1},
+    {.id = kDate, .name = "--date", .values = 1},
+    {.id = kHours, .name = "--hours", .values = 1},
+    {.id = kMainPatterns, .name = "--main-patterns"},
+    {.id = kPositions, .name = "--positions", .values = 1},
+    {.id = kMergeWithin, .name = "--merge-within", .values = 1},
+    {.id = kFeedFolder, .name = "--feed-folder", .values = 1},
+    {.id = kHelpOption, .name = "--help", .alias = "-h"},
+    {.id = kVersion, .name = "--version"},
+};
 
 // The options that pick the trips of a day and its hours.
-bool takeServiceOption(std::string_view name, std::string_view value, ServiceSelection& service,
+bool takeServiceOption(int id, std::string_view value, ServiceSelection& service,
                        std::string& error) {
-    if (name == "--date") {
+    if (id == kDate) {
         service.dateGiven = true;
         if (parseServiceDate(value, service.date)) return true;
         error =
@@ -88,17 +127,58 @@ bool parseNumber(std::string_view text, double& value) {
     return !text.empty() && ec == std::errc() && p == end && std::isfinite(value);
 }
 
-bool takePlaceOption(std::string_view name, std::string_view value, GtfsArguments& args,
-                     std::string& error) {
+// Takes one option into the arguments; gives false, with error set, when its value is wrong.
+bool takeOption(const GivenOption& given, GtfsArguments& args, std::string& error) {
     ImportOptions& options = args.options;
-    if (name == "--busiest") {
+    std::string_view value = given.value != nullptr ? given.value : "";
+    switch (given.id) {
+        case kAllTypes:
+            options.allTypes = true;
+            return true;
+        case kMainPatterns:
+            options.mainPatterns = true;
+            return true;
+        case kHelpOption:
+            args.help = true;
+            return true;
+        case kVersion:
+            args.version = true;
+            return true;
+        case kRoutes: {
+            std::vector<std::string> listed = splitList(value);
+            if (listed.empty()) {
+                error = "--routes needs at least one route_short_name or route_id";
+                return false;
+            }
+            options.routes.insert(options.routes.end(), listed.begin(), listed.end());
+            return true;
+        }
+        case kFeedFolder:
+            options.feedFolderGiven = true;
+            options.feedFolder = std::string(value);
+            return true;
+        case kAgency:
+            options.agencyGiven = true;
+            options.agency = std::string(value);
+            return true;
+        case kPositions:
+            args.positionsGiven = true;
+            args.positions = std::string(value);
+            return true;
+        case kDate:
+        case kHours:
+            return takeServiceOption(given.id, value, options.service, error);
+        default:
+            break;
+    }
+    if (given.id == kBusiest) {
         const char* end = value.data() + value.size();
         auto [p, ec] = std::from_chars(value.data(), end, options.busiest);
         if (ec == std::errc() && p == end && options.busiest >= 1) return true;
         error = "--busiest needs a whole number of 1 or more, not " + quotedName(value);
         return false;
     }
-    if (name == "--near") {
+    if (given.id == kNear) {
         std::size_t comma = value.find(',');
         options.nearGiven = true;
         options.nearText = std::string(value);
@@ -110,90 +190,29 @@ bool takePlaceOption(std::string_view name, std::string_view value, GtfsArgument
         error = "--near needs LAT,LON in degrees (such as 54.687,25.28), not " + quotedName(value);
         return false;
     }
-    if (name == "--radius") {
+    if (given.id == kRadius) {
         options.radiusText = std::string(value);
         if (parseNumber(value, options.radiusKm) && options.radiusKm > 0) return true;
         error = "--radius needs a distance in km above 0, not " + quotedName(value);
         return false;
     }
-    if (name == "--merge-within") {
-        if (parseNumber(value, options.mergeWithin) && options.mergeWithin >= 0) return true;
-        error = "--merge-within needs a distance in metres of 0 or more, not " + quotedName(value);
-        return false;
-    }
-    args.positionsGiven = true;
-    args.positions = std::string(value);
-    return true;
+    if (parseNumber(value, options.mergeWithin) && options.mergeWithin >= 0) return true;
+    error = "--merge-within needs a distance in metres of 0 or more, not " + quotedName(value);
+    return false;
 }
 
 }  // namespace
 
 bool parseGtfsCommandLine(int argc, const char* const* argv, GtfsArguments& args,
                           std::string& error) {
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-            args.paths.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            args.help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            args.version = true;
-            continue;
-        }
-        if (arg == "--all-types") {
-            args.options.allTypes = true;
-            continue;
-        }
-        if (arg == "--main-patterns") {
-            args.options.mainPatterns = true;
-            continue;
-        }
-        // --routes, --agency, --feed-folder, --date, --hours and the place options take a
-        // value, as the next argument or after "=".
-        std::string_view name = arg.substr(0, arg.find('='));
-        if (name != "--routes" && name != "--agency" && name != "--feed-folder" &&
-            name != "--date" && name != "--hours" && !isPlaceOption(name)) {
-            error = "unknown option " + std::string(arg);
-            return false;
-        }
-        std::string_view value;
-        if (name.size() < arg.size()) {
-            value = arg.substr(name.size() + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            error = std::string(name) + " needs a value";
-            return false;
-        }
-        if (name == "--routes") {
-            // Lists given in several --routes options are one list.
-            std::vector<std::string> listed = splitList(value);
-            if (listed.empty()) {
-                error = "--routes needs at least one route_short_name or route_id";
-                return false;
-            }
-            args.options.routes.insert(args.options.routes.end(), listed.begin(), listed.end());
-        } else if (name == "--feed-folder") {
-            args.options.feedFolderGiven = true;
-            args.options.feedFolder = std::string(value);
-        } else if (name == "--agency") {
-            args.options.agencyGiven = true;
-            args.options.agency = std::string(value);
-        } else if (name == "--date" || name == "--hours") {
-            if (!takeServiceOption(name, value, args.options.service, error)) return false;
-        } else if (!takePlaceOption(name, value, args, error)) {
-            return false;
-        }
+    ReadOptions read = readOptions(kOptions, argc, argv);
+    for (const GivenOption& given : read.options)
+        if (!takeOption(given, args, error)) return false;
+    if (!read.error.empty()) {
+        error = read.error;
+        return false;
     }
+    args.paths.assign(read.operands.begin(), read.operands.end());
     if (args.help || args.version) return true;
     if (args.options.nearGiven != (args.options.radiusKm > 0)) {
         error =

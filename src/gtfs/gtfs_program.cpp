@@ -12,6 +12,7 @@
 #include "gtfs/service_days.hpp"
 #include "gtfs/station_names.hpp"
 #include "route_format/route_format.hpp"
+#include "safe_files/safe_writer.hpp"
 #include "text/message_text.hpp"
 
 namespace {
@@ -23,28 +24,42 @@ void say(const std::string& line) {
 // A wrong command line: the reason and the usage on standard error, status 2.
 int usageError(const std::string& problem) {
     say(problem);
-    std::fputs(kGtfsHelp, stderr);
+    std::fputs(kGtfsUsage, stderr);
     return 2;
 }
 
-// Two spellings of one file (out.txt and ./out.txt, a link and the file it names) are one
-// target, which would end up holding only the lines written to it last.
-bool oneFile(const std::string& a, const std::string& b, const char* problem, std::string& error) {
-    if (a != b && !namesSameFile(a, b)) return false;
-    error = problem;
-    if (a != b) error += ": " + quotedName(a) + " and " + quotedName(b) + " name the same file";
-    return true;
-}
-
-bool distinctTargets(const GtfsArguments& args, std::string& error) {
-    const std::string& outbound = args.paths[1];
-    const std::string& back = args.paths[2];
-    if (oneFile(outbound, back, "OUTBOUND_FILE and RETURN_FILE must be two different files", error))
-        return false;
-    if (!args.positionsGiven) return true;
-    const char* problem = "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE";
-    return !oneFile(args.positions, outbound, problem, error) &&
-           !oneFile(args.positions, back, problem, error);
+// The targets, checked before the feed is read: status 2 for a wrong command line (an empty
+// path, one file named twice, a target that is the feed or the file the messages go to), 1
+// for a target that cannot be written; 0 when all is well.
+int checkedTargets(const GtfsArguments& args) {
+    std::vector<std::string> paths = {args.paths[1], args.paths[2]};
+    if (args.positionsGiven) paths.push_back(args.positions);
+    TargetSet set;
+    TargetCheck check = checkTargets(paths, {args.paths[0]}, set);
+    const char* roles[] = {"OUTBOUND_FILE", "RETURN_FILE", "--positions FILE"};
+    const std::string& path = paths[check.target];
+    auto namesOne = [](const std::string& a, const std::string& b) {
+        return a == b ? std::string()
+                      : ": " + quotedName(a) + " and " + quotedName(b) + " name the same file";
+    };
+    const std::string role = roles[check.target];
+    if (check.refusal == Refusal::None) return 0;
+    if (check.refusal == Refusal::Empty)
+        return usageError(role + " is empty: a file name is needed");
+    if (check.refusal == Refusal::SameAsTarget && check.other == 1)
+        return usageError("OUTBOUND_FILE and RETURN_FILE must be two different files" +
+                          namesOne(path, paths[1]));
+    if (check.refusal == Refusal::SameAsTarget)
+        return usageError("--positions needs a file other than OUTBOUND_FILE and RETURN_FILE" +
+                          namesOne(paths[2], path));
+    if (check.refusal == Refusal::SameAsInput)
+        return usageError(role + " would replace the feed" + namesOne(path, args.paths[0]));
+    if (check.refusal == Refusal::SameAsOutput)
+        return usageError(role + " would replace the file that standard " +
+                          (check.other == 1 ? "output" : "error") +
+                          " writes to: " + quotedName(path));
+    say(refusalText(path, check));
+    return 1;
 }
 
 std::string tooManyBuses(const std::vector<BusLines>& buses) {
@@ -142,13 +157,13 @@ int runGtfsImport(int argc, char** argv) {
     GtfsArguments args;
     std::string error;
     if (!parseGtfsCommandLine(argc, argv, args, error)) return usageError(error);
-    if (!args.help && !args.version && !distinctTargets(args, error)) return usageError(error);
     if (args.help || args.version) {
         std::fputs(args.help ? kGtfsHelp : kGtfsVersion, stdout);
         if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
         say("cannot write the output");
         return 1;
     }
+    if (int status = checkedTargets(args); status != 0) return status;
     Feed feed;
     ImportSummary summary;
     std::vector<BusLines> buses;

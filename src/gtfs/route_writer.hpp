@@ -5,23 +5,14 @@
 // return lines to the other, each line ended by a line feed; a line of one station is written
 // with a hyphen after it ("Depot -"), which keeps it a route line that busroute reads as that
 // station alone. The names must already be clean (no hyphen, no control character, no blank at
-// either end, not empty), so that busroute reads back exactly these buses and stations. Every
-// file (the two route files and the extra ones, at most kMaxExtraFiles) is written alike: a
-// target that is a regular file or does not exist is written in full to a temporary file beside
-// it (one without a name where the file system allows it) and only then put in its place; a
-// symbolic link is followed, so the file it points to is replaced and the link stays. A target
-// that exists and is not a regular file (a terminal, a FIFO, a device) is written through in
-// place, after every temporary file is complete, and never replaced; a folder is refused before
-// anything is written. On a failure before the files are placed no regular target is touched.
-// No temporary file is left behind, also when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the
-// process while it writes; only SIGKILL in the moment between naming a finished temporary file
-// and renaming it can leave one (target.XXXXXX). namesSameFile tells whether two paths name one
-// file: the same device and inode where both exist, the same resolved folder and name where
-// neither does. positionsText gives one line "NAME<TAB>LATITUDE<TAB>LONGITUDE" per station of
-// the buses that has a place, in the order busroute numbers the stations, with six decimals.
-// networkSize counts what busroute will build from the buses: route pairs, distinct station
-// names, and distinct directed hops between consecutive stations of each pair's outbound line
-// followed by its return line.
+// either end, not empty), so that busroute reads back exactly these buses and stations. The
+// two route files and the extra ones (at most kMaxExtraFiles) are one set for the safe writer
+// (safe_files/safe_writer.hpp): every one written whole, or none replaced; false with the
+// message in error otherwise (also when two of the paths name one file). positionsText gives
+// one line "NAME<TAB>LATITUDE<TAB>LONGITUDE" per station of the buses that has a place, in the
+// order busroute numbers the stations, with six decimals. networkSize counts what busroute
+// will build from the buses: route pairs, distinct station names, and distinct directed hops
+// between consecutive stations of each pair's outbound line followed by its return line.
 #pragma once
 
 #include <string>
@@ -42,8 +33,6 @@ bool writeRouteFiles(const std::string& outboundPath, const std::string& returnP
 
 std::string positionsText(const std::vector<BusLines>& buses,
                           const std::unordered_map<std::string, StationPlace>& places);
-
-bool namesSameFile(const std::string& a, const std::string& b);
 
 struct NetworkSize {
     std::size_t pairs;

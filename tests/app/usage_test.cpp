@@ -22,6 +22,7 @@ constexpr int kHangSeconds = 10;
 
 // The help is the program's own text, printed whole.
 const std::string kHelp = kBusrouteHelp;
+const std::string kUsage = kBusrouteUsage;
 
 // A scratch folder shared by the rows: a FIFO that nobody ever opens for writing, and a
 // directory. "{tmp}" in a row's arguments and standard error stands for its path.
@@ -67,6 +68,26 @@ const UsageCase kUsageCases[] = {
      kCantRead,
      cannotRead("--version", kNoSuchFile),
      1},
+
+    // ---- A first argument that looks like an option is one, or a wrong command line, unless a
+    // file of that name exists (UsageTest.FileNamedLikeAnOptionIsAPath): nothing is opened ----
+    {"UnknownOptionFirst",
+     {"--rout", "{tmp}/fifo", "{tmp}/fifo"},
+     "",
+     "busroute: unknown option \"--rout\"\n" + kUsage,
+     2},
+    {"JoinedOptionFirst",
+     {"--format=json", "{tmp}/fifo", "{tmp}/fifo"},
+     "",
+     "busroute: --format needs --route or --stations\n" + kUsage,
+     2},
+
+    // ---- Past the two paths nothing is read, but an option there is told to be ignored ----
+    {"OptionsPastThePathsAreIgnored",
+     {kOut, kRet, "extra", "--route", "0", "1", "-"},
+     kMenu + kBye,
+     "busroute: \"--route\" is ignored: the options go before the paths\n",
+     0},
 
     // ---- Nothing is opened that need not be: opening a FIFO waits for a writer for ever ----
     {"OneArgumentThatIsAFifo", {"{tmp}/fifo"}, kCantRead, kUsageError, 1},
@@ -196,6 +217,31 @@ TEST_F(UsageTest, OutputLostPartWayEndsTheRun) {
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.err, kCannotWrite + "status 1\n");
     }
+}
+
+// What looks like an option is still a path when a file of that name exists, even a link that
+// leads nowhere, which then cannot be read. The names are relative, so the run starts in the
+// scratch folder.
+TEST_F(UsageTest, FileNamedLikeAnOptionIsAPath) {
+    ProgramResult r =
+        runProgram("/bin/sh",
+                   {"-c", "cd \"$1\" && cp -- \"$2\" --rout && exec \"$0\" --rout \"$3\"",
+                    busroutePath(), scratch.path, kOut, kRet},
+                   "3\n", kHangSeconds);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.out, kMenu + kBye);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitStatus, 0);
+
+    ProgramResult dangling =
+        runProgram("/bin/sh",
+                   {"-c", "cd \"$1\" && ln -s -- nowhere -x && exec \"$0\" -x \"$2\"",
+                    busroutePath(), scratch.path, kRet},
+                   "3\n", kHangSeconds);
+    EXPECT_FALSE(dangling.timedOut);
+    EXPECT_EQ(dangling.out, kCantRead);
+    EXPECT_EQ(dangling.err, cannotRead("-x", kNoSuchFile));
+    EXPECT_EQ(dangling.exitStatus, 1);
 }
 
 TEST_F(UsageTest, HelpThatCannotBeWrittenFails) {

@@ -276,6 +276,15 @@ const CheckCase kCheckCases[] = {
      "",
      2,
      "busroute-check: the drawing @S would replace the route file @R\n"},
+    {"DrawingWouldReplaceThePositionsFile",
+     file("Bus A\nA - B\n"),
+     "Bus A\nB - A\n",
+     {"--dot", "@P", "--positions", "@P"},
+     "",
+     2,
+     "busroute-check: the drawing @P would replace the positions file @P\n",
+     false,
+     "A\t1\t1\n"},
     {"DrawingWouldReplaceTheOutboundFileThroughALink",
      file("Bus A\nA - B\n"),
      "Bus A\nB - A\n",
@@ -842,7 +851,8 @@ TEST(CheckCommandLine, WrongCommandLinesEndWithStatusTwo) {
         {"--dot", "d", "--depth", "2", "a", "b"},  // --depth without --around
         {"--dot", "d", "--around", "A", "--depth", "x", "a", "b"},
         {"--dot", "d", "--around", "A", "--depth=-1", "a", "b"},
-        {"a", "b", "--dot", "d", "--positions"}};
+        {"a", "b", "--dot", "d", "--positions"},
+        {"--dot=", "a", "b"}};  // a drawing without a name
     for (const auto& args : wrong) {
         ProgramResult r = runCheck(args);
         EXPECT_EQ(r.out, "");
@@ -1348,7 +1358,10 @@ TEST(CheckDrawingFile, ReplacesTheTargetOnlyWhenWhole) {
     ASSERT_EQ(chmod(dot.c_str(), 0640), 0);
     const std::set<std::string> known = {"out.txt", "ret.txt", "network.dot"};
 
-    // SIGXFSZ ignored, a write past the limit fails with EFBIG instead of ending the run.
+    // A write past the limit fails with EFBIG instead of ending the run. The checker ignores
+    // SIGXFSZ itself while it writes (SafeWriter.AReaderThatLeavesAndAFileSizeLimitAreWriteErrors
+    // shows it); the shell ignores it here too, so that the coverage build's profile, written at
+    // the exit past the limit, does not end the run by the signal.
     ProgramResult r =
         runProgram("/bin/sh",
                    {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" --dot \"$1\" \"$2\" \"$3\"",
@@ -1373,7 +1386,7 @@ TEST(CheckDrawingFile, ReplacesTheTargetOnlyWhenWhole) {
 }
 
 // A FIFO is written in place, and only after the findings: with no reader they are all out
-// while the drawing waits; with one, it reads the whole drawing.
+// while the drawing waits, which it says; with one, it reads the whole drawing.
 TEST(CheckDrawingFile, AFifoWaitsOnlyAfterTheFindings) {
     FixtureDir dir;
     std::string outbound = dir.path + "/out.txt";
@@ -1388,6 +1401,7 @@ TEST(CheckDrawingFile, AFifoWaitsOnlyAfterTheFindings) {
     ProgramResult r = runProgram(CHECK_BINARY, {"--dot", fifo, outbound, back}, "", 3);
     EXPECT_TRUE(r.timedOut);  // it waits for a reader that never comes, as it should
     EXPECT_EQ(r.out, summary);
+    EXPECT_EQ(r.err, "busroute-check: waiting for a reader of " + fifo + "\n");
 
     r = runProgram(
         "/bin/sh",
@@ -1401,6 +1415,127 @@ TEST(CheckDrawingFile, AFifoWaitsOnlyAfterTheFindings) {
     EXPECT_EQ(text.rfind("digraph", 0), 0u);
     EXPECT_EQ(text.substr(text.size() - 2), "}\n");
     EXPECT_TRUE(isFifoAt(fifo));
+}
+
+// A drawing of some megabytes, long enough to be interrupted while it is written.
+struct LargeNetwork {
+    FixtureDir dir;
+    std::string outbound = dir.path + "/out.txt", back = dir.path + "/ret.txt";
+    LargeNetwork() {
+        std::string line, reversed;
+        for (int i = 0; i < 20000; ++i) {
+            std::string name = "Station " + std::to_string(i) + " on the long avenue";
+            line += (i > 0 ? " - " : "") + name;
+            reversed = name + (i > 0 ? " - " : "") + reversed;
+        }
+        writeFixture(outbound, file("Bus A\n" + line + "\n"));
+        writeFixture(back, file("Bus A\n" + reversed + "\n"));
+    }
+};
+
+bool wholeDrawing(const std::string& text) {
+    return text.rfind("digraph", 0) == 0 && text.size() > 2 &&
+           text.substr(text.size() - 2) == "}\n";
+}
+
+// SIGINT, SIGTERM or SIGHUP at any moment of the run leave the earlier drawing or the whole new
+// one, and nothing beside it; the run ends by the signal (or, when the signal comes too late,
+// has ended well).
+TEST(CheckDrawingFile, SignalsLeaveNothingBehind) {
+    LargeNetwork network;
+    for (const char* signal : {"INT", "TERM", "HUP"}) {
+        for (const char* delay : {"0.02", "0.1", "0.2"}) {
+            SCOPED_TRACE(std::string(signal) + " after " + delay + " s");
+            FixtureDir dir;
+            const std::string dot = dir.path + "/network.dot";
+            ASSERT_TRUE(writeFixture(dot, file("earlier drawing\n")));
+            ProgramResult r = runProgram(
+                "/bin/sh",
+                {"-c", "(sleep \"$4\"; kill -\"$5\" $$) & exec \"$0\" --dot \"$1\" \"$2\" \"$3\"",
+                 CHECK_BINARY, dot, network.outbound, network.back, delay, signal},
+                "");
+            EXPECT_TRUE(r.signal != 0 || r.exitStatus == 0) << r.err;
+            std::string text = readText(dot);
+            EXPECT_TRUE(text == "earlier drawing\n" || wholeDrawing(text)) << text.size();
+            EXPECT_EQ(othersIn(dir.path, {"network.dot"}), std::vector<std::string>{});
+        }
+    }
+}
+
+// A reader of the FIFO that leaves early makes a write error: the reason and status 1, not the
+// end of the run by SIGPIPE.
+TEST(CheckDrawingFile, AReaderThatLeavesEarlyIsAWriteError) {
+    LargeNetwork network;
+    FixtureDir dir;
+    const std::string fifo = dir.path + "/network.dot", got = dir.path + "/got";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    ProgramResult r =
+        runProgram("/bin/sh",
+                   {"-c", "head -c 100 \"$1\" >\"$4\" & exec \"$0\" --dot \"$1\" \"$2\" \"$3\"",
+                    CHECK_BINARY, fifo, network.outbound, network.back, got},
+                   "", 120);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitStatus, 1);
+    const std::string said =
+        "busroute-check: " + fifo + ": cannot write the drawing: Broken pipe\n";
+    ASSERT_GE(r.err.size(), said.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said);
+    EXPECT_EQ(readText(got).size(), 100u);
+}
+
+// The drawing never takes the place of the file the findings or the messages go to, nor of the
+// positions file through a link: a wrong command line, and nothing written.
+TEST(CheckDrawingFile, NeverReplacesTheFilesOfTheRun) {
+    FixtureDir dir;
+    const std::string outbound = dir.path + "/out.txt", back = dir.path + "/ret.txt";
+    const std::string positions = dir.path + "/pos.txt", link = dir.path + "/link";
+    const std::string findings = dir.path + "/findings.txt";
+    ASSERT_TRUE(writeFixture(outbound, file("Bus A\nA - B\n")));
+    ASSERT_TRUE(writeFixture(back, file("Bus A\nB - A\n")));
+    ASSERT_TRUE(writeFixture(positions, file("A\t1\t1\n")));
+    for (const auto& [fd, stream] : {std::pair{"1", "output"}, {"2", "error"}}) {
+        SCOPED_TRACE(stream);
+        std::filesystem::remove(link);
+        ASSERT_EQ(symlink(("/proc/self/fd/" + std::string(fd)).c_str(), link.c_str()), 0);
+        ASSERT_TRUE(writeFixture(findings, file("")));
+        ProgramResult r = runProgram(
+            "/bin/sh",
+            {"-c", "exec \"$0\" --dot \"$1\" \"$2\" \"$3\" " + std::string(fd) + ">\"$4\"",
+             CHECK_BINARY, link, outbound, back, findings},
+            "");
+        EXPECT_EQ(r.exitStatus, 2);
+        const std::string said = "busroute-check: the drawing " + link +
+                                 " would replace the file that standard " + stream + " writes to\n";
+        EXPECT_EQ(readText(findings), fd == std::string("2") ? said : "");
+        EXPECT_EQ(r.err, fd == std::string("2") ? "" : said);
+        EXPECT_EQ(othersIn(dir.path, {"out.txt", "ret.txt", "pos.txt", "link", "findings.txt"}),
+                  std::vector<std::string>{});
+    }
+    std::filesystem::remove(link);
+    ASSERT_EQ(symlink("pos.txt", link.c_str()), 0);
+    ProgramResult r = runCheck({"--dot", link, "--positions", positions, outbound, back});
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.err, "busroute-check: the drawing " + link + " would replace the positions file " +
+                         positions + "\n");
+    EXPECT_EQ(readText(positions), "A\t1\t1\n");
+}
+
+// A dangling link is followed: the file it names is made, and the link stays.
+TEST(CheckDrawingFile, ADanglingLinkIsFollowed) {
+    FixtureDir dir;
+    const std::string outbound = dir.path + "/out.txt", back = dir.path + "/ret.txt";
+    const std::string link = dir.path + "/link.dot";
+    ASSERT_TRUE(writeFixture(outbound, file("Bus A\nA - B\n")));
+    ASSERT_TRUE(writeFixture(back, file("Bus A\nB - A\n")));
+    ASSERT_EQ(symlink("made.dot", link.c_str()), 0);
+    ProgramResult r = runCheck({"--dot", link, outbound, back});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_TRUE(wholeDrawing(readText(dir.path + "/made.dot")));
+    struct stat held {};
+    ASSERT_EQ(lstat(link.c_str(), &held), 0);
+    EXPECT_TRUE(S_ISLNK(held.st_mode));
+    EXPECT_EQ(othersIn(dir.path, {"out.txt", "ret.txt", "link.dot", "made.dot"}),
+              std::vector<std::string>{});
 }
 
 // ---- Reading a drawing back ----------------------------------------------------------------

@@ -1,8 +1,10 @@
-// busroute-check's command line, read in process: a table of command lines and what each asks
-// for, and the help text as the tool prints it and the guide lists it.
+// busroute-check's command line, read in process through the shared reader: a table of command
+// lines and what each asks for, one row a line where it fits, and the help text as the tool
+// prints it and the guide lists it.
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,100 +14,117 @@
 
 namespace {
 
+// What a parse gave, in a line: "help", "version", "error: " and the reason, or "check" with the
+// two files, then each part of the request that differs from its default.
+std::string described(const CheckCommandLine& line) {
+    if (line.action == CheckAction::Help) return "help";
+    if (line.action == CheckAction::Version) return "version";
+    if (line.action == CheckAction::Wrong) return "error: " + line.error;
+    const CheckRequest& r = line.request;
+    const DrawingRequest& d = r.drawing;
+    std::ostringstream text;
+    text << "check " << r.outboundPath << " " << r.returnPath;
+    if (r.dotPath != nullptr) text << "; dot " << r.dotPath;
+    if (r.werror) text << "; werror";
+    if (!d.buses.empty()) {
+        text << "; bus";
+        for (const char* bus : d.buses)
+            text << " " << bus;
+    }
+    if (d.around != nullptr) text << "; around " << d.around;
+    if (d.depth != 1) text << "; depth " << d.depth;
+    if (d.positionsPath != nullptr) text << "; positions " << d.positionsPath;
+    return text.str();
+}
+
 struct CommandLineCase {
     const char* name;
     std::vector<const char*> args;  // after the program's name
-    CheckAction action;
-    std::string error;  // with Wrong
-    // With Check: the request, by its texts ("" for none).
-    std::string outbound = {}, back = {}, dot = {};
-    bool werror = false;
-    std::vector<std::string> buses = {};
-    std::string around = {};
-    int depth = 1;
-    std::string positions = {};
+    std::string result;             // described()
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string text(const char* s) {
-    return s != nullptr ? s : "";
-}
-
 const char* const kShape =
-    "--bus, --around, --depth and --positions shape the drawing: give --dot FILE too";
+    "error: --bus, --around, --depth and --positions shape the drawing: give --dot FILE too";
 
 const CommandLineCase kCases[] = {
-    {"TwoFiles", {"o", "r"}, CheckAction::Check, "", "o", "r", ""},
-    {"Werror", {"--werror", "o", "r"}, CheckAction::Check, "", "o", "r", "", true},
-    {"DotSpacedAndJoined",
-     {"--dot", "d", "o", "--dot=e", "r"},
-     CheckAction::Check,
-     "",
-     "o",
-     "r",
-     "e"},
-    {"EveryDrawingOption",
-     {"--dot", "d", "--bus", "A", "--bus=B", "--around", "X", "--depth=3", "--positions", "p", "o",
-      "r"},
-     CheckAction::Check,
-     "",
-     "o",
-     "r",
-     "d",
-     false,
-     {"A", "B"},
-     "X",
-     3,
-     "p"},
-    {"DashDashEndsTheOptions",
-     {"--", "--werror", "-h"},
-     CheckAction::Check,
-     "",
-     "--werror",
-     "-h",
-     ""},
-    {"LoneDashIsAFile", {"-", "r"}, CheckAction::Check, "", "-", "r", ""},
-    {"Help", {"--help"}, CheckAction::Help, ""},
-    {"ShortHelp", {"-h"}, CheckAction::Help, ""},
-    {"HelpAmongFiles", {"o", "-h", "r"}, CheckAction::Help, ""},
-    {"Version", {"--version"}, CheckAction::Version, ""},
-    {"HelpAfterAWrongOption", {"--color", "--help"}, CheckAction::Wrong, "unknown option --color"},
-    {"HelpDoesNotHideAWrongOption",
-     {"--help", "--color"},
-     CheckAction::Wrong,
-     "unknown option --color"},
-    {"HelpBesideManyFiles", {"a", "b", "c", "--help"}, CheckAction::Help, ""},
-    {"HelpBeforeTheVersion", {"--version", "-h"}, CheckAction::Help, ""},
-    {"NoFiles", {}, CheckAction::Wrong, "two route files are needed"},
-    {"OneFile", {"o"}, CheckAction::Wrong, "two route files are needed"},
-    {"ThreeFiles", {"o", "r", "x"}, CheckAction::Wrong, "too many files: x"},
-    {"UnknownOption", {"--color", "o", "r"}, CheckAction::Wrong, "unknown option --color"},
-    {"OptionNameRunsOn", {"--dotty", "o", "r"}, CheckAction::Wrong, "unknown option --dotty"},
-    {"DotWithoutFile", {"o", "r", "--dot"}, CheckAction::Wrong, "--dot needs a file name"},
-    {"DrawingOptionWithoutValue",
-     {"o", "r", "--dot", "d", "--positions"},
-     CheckAction::Wrong,
-     "a drawing option needs a value: --positions"},
-    {"BusWithoutDot", {"--bus", "X", "o", "r"}, CheckAction::Wrong, kShape},
-    {"DepthWithoutAround",
-     {"--dot", "d", "--depth", "2", "o", "r"},
-     CheckAction::Wrong,
-     "--depth needs --around"},
-    {"DepthNotANumber",
-     {"--dot", "d", "--around", "A", "--depth", "x", "o", "r"},
-     CheckAction::Wrong,
-     "--depth needs a whole number of hops: x"},
-    {"DepthNegative",
-     {"--dot", "d", "--around", "A", "--depth=-1", "o", "r"},
-     CheckAction::Wrong,
-     "--depth needs a whole number of hops: -1"},
-    {"DepthWithTrailingText",
-     {"--dot", "d", "--around", "A", "--depth=2x", "o", "r"},
-     CheckAction::Wrong,
-     "--depth needs a whole number of hops: 2x"},
+    {.name = "TwoFiles", .args = {"o", "r"}, .result = "check o r"},
+    {.name = "Werror", .args = {"--werror", "o", "r"}, .result = "check o r; werror"},
+    {.name = "DotSpacedAndJoined",
+     .args = {"--dot", "d", "o", "--dot=e", "r"},
+     .result = "error: --dot is given twice"},
+    {.name = "DotJoined", .args = {"o", "--dot=e", "r"}, .result = "check o r; dot e"},
+    // An empty name is a value all the same: the run refuses it with the other targets.
+    {.name = "DotJoinedEmpty", .args = {"--dot=", "o", "r"}, .result = "check o r; dot "},
+    {.name = "EveryDrawingOption",
+     .args = {"--dot", "d", "--bus", "A", "--bus=B", "--around", "X", "--depth=3", "--positions",
+              "p", "o", "r"},
+     .result = "check o r; dot d; bus A B; around X; depth 3; positions p"},
+    {.name = "DashDashEndsTheOptions",
+     .args = {"--", "--werror", "-h"},
+     .result = "check --werror -h"},
+    {.name = "LoneDashIsAFile", .args = {"-", "r"}, .result = "check - r"},
+    {.name = "Help", .args = {"--help"}, .result = "help"},
+    {.name = "ShortHelp", .args = {"-h"}, .result = "help"},
+    {.name = "HelpAmongFiles", .args = {"o", "-h", "r"}, .result = "help"},
+    {.name = "Version", .args = {"--version"}, .result = "version"},
+    {.name = "HelpAfterAWrongOption",
+     .args = {"--color", "--help"},
+     .result = "error: unknown option \"--color\""},
+    {.name = "HelpDoesNotHideAWrongOption",
+     .args = {"--help", "--color"},
+     .result = "error: unknown option \"--color\""},
+    {.name = "HelpDoesNotHideARepeat",
+     .args = {"--werror", "-h", "--werror"},
+     .result = "error: --werror is given twice"},
+    {.name = "HelpBesideManyFiles", .args = {"a", "b", "c", "--help"}, .result = "help"},
+    {.name = "HelpBeforeTheVersion", .args = {"--version", "-h"}, .result = "help"},
+    {.name = "NoFiles", .args = {}, .result = "error: two route files are needed"},
+    {.name = "OneFile", .args = {"o"}, .result = "error: two route files are needed"},
+    {.name = "ThreeFiles", .args = {"o", "r", "x"}, .result = "error: too many files: x"},
+    {.name = "UnknownOption",
+     .args = {"--color", "o", "r"},
+     .result = "error: unknown option \"--color\""},
+    {.name = "OptionNameRunsOn",
+     .args = {"--dotty", "o", "r"},
+     .result = "error: unknown option \"--dotty\""},
+    {.name = "UnknownOptionQuoted",
+     .args = {"--\033[0m", "o", "r"},
+     .result = "error: unknown option \"--\\x1B[0m\""},
+    {.name = "UnknownJoinedOption",
+     .args = {"--colour=always", "o", "r"},
+     .result = "error: unknown option \"--colour\""},
+    {.name = "WerrorTakesNoValue",
+     .args = {"--werror=yes", "o", "r"},
+     .result = "error: --werror takes no value"},
+    {.name = "AroundTwice",
+     .args = {"--dot", "d", "--around", "A", "--around=B", "o", "r"},
+     .result = "error: --around is given twice"},
+    {.name = "DepthJoinedWithoutValue",
+     .args = {"--dot", "d", "--around", "A", "--depth=", "o", "r"},
+     .result = "error: --depth needs a whole number of hops: "},
+    {.name = "DotWithoutFile",
+     .args = {"o", "r", "--dot"},
+     .result = "error: --dot needs a file name"},
+    {.name = "DrawingOptionWithoutValue",
+     .args = {"o", "r", "--dot", "d", "--positions"},
+     .result = "error: a drawing option needs a value: --positions"},
+    {.name = "BusWithoutDot", .args = {"--bus", "X", "o", "r"}, .result = kShape},
+    {.name = "DepthWithoutAround",
+     .args = {"--dot", "d", "--depth", "2", "o", "r"},
+     .result = "error: --depth needs --around"},
+    {.name = "DepthNotANumber",
+     .args = {"--dot", "d", "--around", "A", "--depth", "x", "o", "r"},
+     .result = "error: --depth needs a whole number of hops: x"},
+    {.name = "DepthNegative",
+     .args = {"--dot", "d", "--around", "A", "--depth=-1", "o", "r"},
+     .result = "error: --depth needs a whole number of hops: -1"},
+    {.name = "DepthWithTrailingText",
+     .args = {"--dot", "d", "--around", "A", "--depth=2x", "o", "r"},
+     .result = "error: --depth needs a whole number of hops: 2x"},
 };
 
 class CheckCommandLines : public ::testing::TestWithParam<CommandLineCase> {};
@@ -116,26 +135,16 @@ TEST_P(CheckCommandLines, AskForThis) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     argv.push_back(nullptr);
     CheckCommandLine line = parseCheckCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
-    EXPECT_EQ(line.action, c.action);
-    EXPECT_EQ(line.error, c.error);
-    if (c.action != CheckAction::Check) return;
-    const CheckRequest& r = line.request;
-    EXPECT_EQ(text(r.outboundPath), c.outbound);
-    EXPECT_EQ(text(r.returnPath), c.back);
-    EXPECT_EQ(text(r.dotPath), c.dot);
-    EXPECT_EQ(r.werror, c.werror);
-    std::vector<std::string> buses(r.drawing.buses.begin(), r.drawing.buses.end());
-    EXPECT_EQ(buses, c.buses);
-    EXPECT_EQ(text(r.drawing.around), c.around);
-    EXPECT_EQ(r.drawing.depth, c.depth);
-    EXPECT_EQ(text(r.drawing.positionsPath), c.positions);
+    EXPECT_EQ(described(line), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckCommandLines, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The tool prints the one help text: whole for --help, after the reason for a wrong line.
+// The tool prints the one help text for --help, and its usage lines, which begin the help,
+// after the reason for a wrong line.
 TEST(CheckHelp, TheToolPrintsTheHelpText) {
+    EXPECT_EQ(std::string(kCheckHelp).rfind(kCheckUsage, 0), 0U);
     ProgramResult help = runProgram(CHECK_BINARY, {"-h"}, "");
     EXPECT_EQ(help.out, kCheckHelp);
     EXPECT_EQ(help.err, "");
@@ -146,7 +155,7 @@ TEST(CheckHelp, TheToolPrintsTheHelpText) {
     EXPECT_EQ(version.exitStatus, 0);
     ProgramResult wrong = runProgram(CHECK_BINARY, {"one.txt"}, "");
     EXPECT_EQ(wrong.out, "");
-    EXPECT_EQ(wrong.err, std::string("busroute-check: two route files are needed\n") + kCheckHelp);
+    EXPECT_EQ(wrong.err, std::string("busroute-check: two route files are needed\n") + kCheckUsage);
     EXPECT_EQ(wrong.exitStatus, 2);
 }
 

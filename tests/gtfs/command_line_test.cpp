@@ -1,5 +1,6 @@
-// busroute-gtfs's command line, read in process: a table of command lines and what each asks
-// for, and the help text as the tool prints it and the guide and the manual page list it.
+// busroute-gtfs's command line, read in process through the shared reader: a table of command
+// lines and what each asks for, one row a line where it fits, and the help text as the tool prints
+// it and the guide and the manual page list it.
 #include "gtfs/command_line.hpp"
 
 #include <gtest/gtest.h>
@@ -53,109 +54,163 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
 }
 
 const CommandLineCase kCases[] = {
-    {"ThreePaths", {"f.zip", "o", "r"}, "paths f.zip o r"},
-    {"EveryOption",
-     {"--all-types",
-      "--routes",
-      "1,,2",
-      "--routes=3",
-      "--agency=A",
-      "--busiest",
-      "4",
-      "--near",
-      "50.5,-8.25",
-      "--radius=2",
-      "--main-patterns",
-      "--feed-folder",
-      "gtfs",
-      "--positions",
-      "p.txt",
-      "--merge-within",
-      "120.5",
-      "f.zip",
-      "o",
-      "r"},
-     "paths f.zip o r; all types; routes 1 2 3; agency A; busiest 4; near 50.5,-8.25; radius 2; "
-     "main patterns; feed folder gtfs; positions p.txt; merge within 120.5"},
+    {.name = "ThreePaths", .args = {"f.zip", "o", "r"}, .result = "paths f.zip o r"},
+    // An empty path is a path all the same: the run refuses it with the other targets.
+    {.name = "EmptyPathIsAPath", .args = {"f.zip", "", "r"}, .result = "paths f.zip  r"},
+    {.name = "EveryOption",
+     .args = {"--all-types",
+              "--routes",
+              "1,,2",
+              "--routes=3",
+              "--agency=A",
+              "--busiest",
+              "4",
+              "--near",
+              "50.5,-8.25",
+              "--radius=2",
+              "--main-patterns",
+              "--feed-folder",
+              "gtfs",
+              "--positions",
+              "p.txt",
+              "--merge-within",
+              "120.5",
+              "f.zip",
+              "o",
+              "r"},
+     .result = "paths f.zip o r; all types; routes 1 2 3; agency A; busiest 4; near 50.5,-8.25; "
+               "radius 2; "
+               "main patterns; feed folder gtfs; positions p.txt; merge within 120.5"},
     // 0: only stops at the very same point share a station.
-    {"MergeWithinZero", {"--merge-within=0", "f", "o", "r"}, "paths f o r; merge within 0"},
-    {"DashDashEndsTheOptions", {"--", "--all-types", "-h", "-"}, "paths --all-types -h -"},
-    {"Help", {"--help"}, "paths; help"},
-    {"ShortHelpAmongPaths", {"f.zip", "-h"}, "paths f.zip; help"},
-    {"Version", {"--version"}, "paths; version"},
-    {"HelpDoesNotHideAWrongOption", {"--help", "--fast"}, "error: unknown option --fast"},
-    {"NoPaths", {}, "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 0 paths"},
-    {"OnePath", {"f.zip"}, "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 1 path"},
-    {"FourPaths",
-     {"f", "o", "r", "x"},
-     "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 4 paths"},
-    {"ValueMissing", {"f", "o", "r", "--agency"}, "error: --agency needs a value"},
-    {"EmptyRoutes",
-     {"--routes", ",", "f", "o", "r"},
-     "error: --routes needs at least one route_short_name or route_id"},
-    {"BusiestNotANumber",
-     {"--busiest=3x", "f", "o", "r"},
-     "error: --busiest needs a whole number of 1 or more, not \"3x\""},
-    {"NearNotANumber",
-     {"--near", "north,8", "--radius", "1", "f", "o", "r"},
-     "error: --near needs LAT,LON in degrees (such as 54.687,25.28), not \"north,8\""},
-    {"LongitudeOffTheEarth",
-     {"--near", "50,181", "--radius", "1", "f", "o", "r"},
-     "error: --near needs LAT,LON in degrees (such as 54.687,25.28), not \"50,181\""},
-    {"RadiusZero",
-     {"--near", "50,8", "--radius", "0", "f", "o", "r"},
-     "error: --radius needs a distance in km above 0, not \"0\""},
-    {"MergeWithinNegative",
-     {"--merge-within", "-1", "f", "o", "r"},
-     "error: --merge-within needs a distance in metres of 0 or more, not \"-1\""},
-    {"MergeWithinInKilometres",
-     {"--merge-within=0.5km", "f", "o", "r"},
-     "error: --merge-within needs a distance in metres of 0 or more, not \"0.5km\""},
-    {"NearAlone", {"--near", "50,8", "f", "o", "r"}, "error: --near needs --radius KM"},
-    {"RadiusAlone", {"--radius", "3", "f", "o", "r"}, "error: --radius needs --near LAT,LON"},
+    {.name = "MergeWithinZero",
+     .args = {"--merge-within=0", "f", "o", "r"},
+     .result = "paths f o r; merge within 0"},
+    {.name = "DashDashEndsTheOptions",
+     .args = {"--", "--all-types", "-h", "-"},
+     .result = "paths --all-types -h -"},
+    {.name = "Help", .args = {"--help"}, .result = "paths; help"},
+    {.name = "ShortHelpAmongPaths", .args = {"f.zip", "-h"}, .result = "paths f.zip; help"},
+    {.name = "Version", .args = {"--version"}, .result = "paths; version"},
+    {.name = "HelpDoesNotHideAWrongOption",
+     .args = {"--help", "--fast"},
+     .result = "error: unknown option \"--fast\""},
+    {.name = "UnknownJoinedOption",
+     .args = {"--fast=yes", "f", "o", "r"},
+     .result = "error: unknown option \"--fast\""},
+    {.name = "FlagTakesNoValue",
+     .args = {"--all-types=1", "f", "o", "r"},
+     .result = "error: --all-types takes no value"},
+    // --routes adds up; any other option given again is refused, not kept as its last value.
+    {.name = "AgencyTwice",
+     .args = {"--agency", "A", "--agency=B", "f", "o", "r"},
+     .result = "error: --agency is given twice"},
+    {.name = "BusiestTwice",
+     .args = {"--busiest", "3", "--busiest", "4", "f", "o", "r"},
+     .result = "error: --busiest is given twice"},
+    {.name = "HelpDoesNotHideARepeat",
+     .args = {"-h", "--main-patterns", "--main-patterns"},
+     .result = "error: --main-patterns is given twice"},
+    {.name = "WrongValueBeforeAWrongOption",
+     .args = {"--busiest=0", "--fast"},
+     .result = "error: --busiest needs a whole number of 1 or more, not \"0\""},
+    {.name = "NoPaths",
+     .args = {},
+     .result = "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 0 paths"},
+    {.name = "OnePath",
+     .args = {"f.zip"},
+     .result = "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 1 path"},
+    {.name = "FourPaths",
+     .args = {"f", "o", "r", "x"},
+     .result = "error: expected FEED OUTBOUND_FILE RETURN_FILE, got 4 paths"},
+    {.name = "ValueMissing",
+     .args = {"f", "o", "r", "--agency"},
+     .result = "error: --agency needs a value"},
+    {.name = "EmptyRoutes",
+     .args = {"--routes", ",", "f", "o", "r"},
+     .result = "error: --routes needs at least one route_short_name or route_id"},
+    {.name = "BusiestNotANumber",
+     .args = {"--busiest=3x", "f", "o", "r"},
+     .result = "error: --busiest needs a whole number of 1 or more, not \"3x\""},
+    {.name = "NearNotANumber",
+     .args = {"--near", "north,8", "--radius", "1", "f", "o", "r"},
+     .result = "error: --near needs LAT,LON in degrees (such as 54.687,25.28), not \"north,8\""},
+    {.name = "LongitudeOffTheEarth",
+     .args = {"--near", "50,181", "--radius", "1", "f", "o", "r"},
+     .result = "error: --near needs LAT,LON in degrees (such as 54.687,25.28), not \"50,181\""},
+    {.name = "RadiusZero",
+     .args = {"--near", "50,8", "--radius", "0", "f", "o", "r"},
+     .result = "error: --radius needs a distance in km above 0, not \"0\""},
+    {.name = "MergeWithinNegative",
+     .args = {"--merge-within", "-1", "f", "o", "r"},
+     .result = "error: --merge-within needs a distance in metres of 0 or more, not \"-1\""},
+    {.name = "MergeWithinInKilometres",
+     .args = {"--merge-within=0.5km", "f", "o", "r"},
+     .result = "error: --merge-within needs a distance in metres of 0 or more, not \"0.5km\""},
+    {.name = "NearAlone",
+     .args = {"--near", "50,8", "f", "o", "r"},
+     .result = "error: --near needs --radius KM"},
+    {.name = "RadiusAlone",
+     .args = {"--radius", "3", "f", "o", "r"},
+     .result = "error: --radius needs --near LAT,LON"},
     // Days since 1970-01-01, seconds into the day.
-    {"DateAndHours",
-     {"--date", "2027-01-06", "--hours=7:05-25:30", "f", "o", "r"},
-     "paths f o r; date 20824; hours 25500-91800"},
-    {"FirstDayAndLeapDay", {"--date=1970-01-01", "f", "o", "r"}, "paths f o r; date 0"},
-    {"LeapDay", {"--date=2028-02-29", "f", "o", "r"}, "paths f o r; date 21243"},
-    {"WholeServiceDay", {"--hours", "00:00-48:00", "f", "o", "r"}, "paths f o r; hours 0-172800"},
-    {"NoLeapDay",
-     {"--date", "2027-02-29", "f", "o", "r"},
-     "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-02-29\""},
-    {"DateWithoutLeadingZeros",
-     {"--date", "2027-1-6", "f", "o", "r"},
-     "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-1-6\""},
-    {"DateAsTheFeedWritesIt",
-     {"--date", "20270106", "f", "o", "r"},
-     "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"20270106\""},
-    {"MonthThirteen",
-     {"--date", "2027-13-01", "f", "o", "r"},
-     "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-13-01\""},
-    {"HoursOneTime",
-     {"--hours", "25:00", "f", "o", "r"},
-     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
-     "07:00-09:30, or 23:00-25:00 past midnight), not \"25:00\""},
-    {"HoursPastMidnightWrittenBackwards",
-     {"--hours", "23:00-01:00", "f", "o", "r"},
-     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
-     "07:00-09:30, or 23:00-25:00 past midnight), not \"23:00-01:00\""},
-    {"HoursEmptySpan",
-     {"--hours", "08:00-08:00", "f", "o", "r"},
-     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
-     "07:00-09:30, or 23:00-25:00 past midnight), not \"08:00-08:00\""},
-    {"HoursPastTheServiceDay",
-     {"--hours", "47:00-48:01", "f", "o", "r"},
-     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
-     "07:00-09:30, or 23:00-25:00 past midnight), not \"47:00-48:01\""},
-    {"MinuteSixty",
-     {"--hours", "07:60-09:00", "f", "o", "r"},
-     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
-     "07:00-09:30, or 23:00-25:00 past midnight), not \"07:60-09:00\""},
-    {"HoursWithSeconds",
-     {"--hours", "07:00:00-09:00:00", "f", "o", "r"},
-     "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
-     "07:00-09:30, or 23:00-25:00 past midnight), not \"07:00:00-09:00:00\""},
+    {.name = "DateAndHours",
+     .args = {"--date", "2027-01-06", "--hours=7:05-25:30", "f", "o", "r"},
+     .result = "paths f o r; date 20824; hours 25500-91800"},
+    {.name = "FirstDayAndLeapDay",
+     .args = {"--date=1970-01-01", "f", "o", "r"},
+     .result = "paths f o r; date 0"},
+    {.name = "LeapDay",
+     .args = {"--date=2028-02-29", "f", "o", "r"},
+     .result = "paths f o r; date 21243"},
+    {.name = "WholeServiceDay",
+     .args = {"--hours", "00:00-48:00", "f", "o", "r"},
+     .result = "paths f o r; hours 0-172800"},
+    {.name = "NoLeapDay",
+     .args = {"--date", "2027-02-29", "f", "o", "r"},
+     .result =
+         "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-02-29\""},
+    {.name = "DateWithoutLeadingZeros",
+     .args = {"--date", "2027-1-6", "f", "o", "r"},
+     .result =
+         "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-1-6\""},
+    {.name = "DateAsTheFeedWritesIt",
+     .args = {"--date", "20270106", "f", "o", "r"},
+     .result =
+         "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"20270106\""},
+    {.name = "MonthThirteen",
+     .args = {"--date", "2027-13-01", "f", "o", "r"},
+     .result =
+         "error: --date needs a day written YYYY-MM-DD (such as 2027-01-06), not \"2027-13-01\""},
+    {.name = "HoursOneTime",
+     .args = {"--hours", "25:00", "f", "o", "r"},
+     .result =
+         "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+         "07:00-09:30, or 23:00-25:00 past midnight), not \"25:00\""},
+    {.name = "HoursPastMidnightWrittenBackwards",
+     .args = {"--hours", "23:00-01:00", "f", "o", "r"},
+     .result =
+         "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+         "07:00-09:30, or 23:00-25:00 past midnight), not \"23:00-01:00\""},
+    {.name = "HoursEmptySpan",
+     .args = {"--hours", "08:00-08:00", "f", "o", "r"},
+     .result =
+         "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+         "07:00-09:30, or 23:00-25:00 past midnight), not \"08:00-08:00\""},
+    {.name = "HoursPastTheServiceDay",
+     .args = {"--hours", "47:00-48:01", "f", "o", "r"},
+     .result =
+         "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+         "07:00-09:30, or 23:00-25:00 past midnight), not \"47:00-48:01\""},
+    {.name = "MinuteSixty",
+     .args = {"--hours", "07:60-09:00", "f", "o", "r"},
+     .result =
+         "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+         "07:00-09:30, or 23:00-25:00 past midnight), not \"07:60-09:00\""},
+    {.name = "HoursWithSeconds",
+     .args = {"--hours", "07:00:00-09:00:00", "f", "o", "r"},
+     .result =
+         "error: --hours needs HH:MM-HH:MM from 00:00 to 48:00, the start before the end (such as "
+         "07:00-09:30, or 23:00-25:00 past midnight), not \"07:00:00-09:00:00\""},
 };
 
 class GtfsCommandLines : public ::testing::TestWithParam<CommandLineCase> {};
@@ -174,8 +229,10 @@ TEST_P(GtfsCommandLines, AskForThis) {
 INSTANTIATE_TEST_SUITE_P(Table, GtfsCommandLines, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The tool prints the one help text: whole for --help, after the reason for a wrong line.
+// The tool prints the one help text for --help, and its usage line, which begins the help,
+// after the reason for a wrong line.
 TEST(GtfsHelp, TheToolPrintsTheHelpText) {
+    EXPECT_EQ(std::string(kGtfsHelp).rfind(kGtfsUsage, 0), 0U);
     ProgramResult help = runProgram(GTFS_BINARY, {"-h"}, "");
     EXPECT_EQ(help.out, kGtfsHelp);
     EXPECT_EQ(help.exitStatus, 0);
@@ -183,7 +240,7 @@ TEST(GtfsHelp, TheToolPrintsTheHelpText) {
     EXPECT_EQ(version.out, kGtfsVersion);
     ProgramResult wrong = runProgram(GTFS_BINARY, {"--fast"}, "");
     EXPECT_EQ(wrong.out, "");
-    EXPECT_EQ(wrong.err, std::string("busroute-gtfs: unknown option --fast\n") + kGtfsHelp);
+    EXPECT_EQ(wrong.err, std::string("busroute-gtfs: unknown option \"--fast\"\n") + kGtfsUsage);
     EXPECT_EQ(wrong.exitStatus, 2);
 }
 

@@ -17,6 +17,7 @@
 
 #include "feed_writer.hpp"
 #include "gtfs/command_line.hpp"
+#include "gtfs/route_writer.hpp"
 #include "hop_check.hpp"
 #include "program_texts.hpp"
 #include "run_program.hpp"
@@ -1519,7 +1520,7 @@ const BadRunCase kBadRuns[] = {
     {"DashIsAPath", {"-", "@/o", "@/r"}, "-: No such file or directory"},
     {"PathsAfterDoubleDash", {"--", "--fast", "@/o", "@/r"}, "--fast: No such file or directory"},
     {"FeedNeitherFileNorFolder", {"@/fifo", "@/o", "@/r"}, "@/fifo: not a zip file or a folder"},
-    {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option --fast", 2},
+    {"UnknownOption", {"--fast", kFeed, "@/o", "@/r"}, "unknown option \"--fast\"", 2},
     {"RoutesWithoutValue", {kFeed, "@/o", "@/r", "--routes"}, "--routes needs a value", 2},
     {"BusiestNone",
      {"--busiest", "0", kFeed, "@/o", "@/r"},
@@ -1562,6 +1563,22 @@ const BadRunCase kBadRuns[] = {
     {"DateWithoutCalendar",
      {"--date", "2027-01-06", kFeed, "@/o", "@/r"},
      "--date: " + kFeed + " has neither calendar.txt nor calendar_dates.txt"},
+    // An empty path is a wrong command line, whichever target it gives.
+    {"EmptyOutboundFile", {kFeed, "", "@/r"}, "OUTBOUND_FILE is empty: a file name is needed", 2},
+    {"EmptyReturnFile", {kFeed, "@/o", ""}, "RETURN_FILE is empty: a file name is needed", 2},
+    {"EmptyPositionsFile",
+     {"--positions=", kFeed, "@/o", "@/r"},
+     "--positions FILE is empty: a file name is needed",
+     2},
+    // No target replaces the feed.
+    {"ReturnFileIsTheFeed",
+     {"@/plain.txt", "@/o", "@/./plain.txt"},
+     "RETURN_FILE would replace the feed: \"@/./plain.txt\" and \"@/plain.txt\" name the same file",
+     2},
+    {"PositionsFileIsTheFeed",
+     {"--positions", "@/plain.txt", "@/plain.txt", "@/o", "@/r"},
+     "--positions FILE would replace the feed",
+     2},
     {"PositionsOverARouteFile",
      {"--positions", "@/r", kFeed, "@/o", "@/r"},
      "--positions needs a file other than OUTBOUND_FILE and RETURN_FILE",
@@ -1775,6 +1792,90 @@ TEST(GtfsImport, LinksAreFollowed) {
                          ": cannot replace: Too many levels of symbolic links\n");
 }
 
+// Names of 249 to 255 bytes, the longest a folder takes, are written all the same: the
+// temporary files have short names of their own.
+TEST(GtfsImport, TheLongestNamesAreWritten) {
+    ScratchDir dir;
+    const std::string outbound(255, 'o'), back(249, 'r'), positions(252, 'p');
+    writeFile(dir / outbound, "old outbound\n");
+    writeFile(dir / back, "old return\n");
+    ProgramResult r =
+        runImport({"--positions", dir / positions, kFeed, dir / outbound, dir / back});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(dir / outbound), kOutbound);
+    EXPECT_EQ(readFile(dir / back), kReturn);
+    EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{outbound, positions, back}));
+}
+
+// A return file that is a mount point (as a container's file volume is) cannot be renamed
+// over: it is written in place, beside the outbound file replaced. The mount is a bind mount of
+// a file of the test's own folder, in a mount namespace of the run's own, which needs the
+// privilege to make one.
+TEST(GtfsImport, AMountPointIsWrittenInPlace) {
+    ScratchDir dir;
+    writeFile(dir / "out.txt", "old outbound\n");
+    writeFile(dir / "ret.txt", "under the mount\n");
+    writeFile(dir / "volume.txt", "old return\n");
+    ProgramResult probe = runProgram("/usr/bin/unshare", {"-m", "true"}, "");
+    if (probe.exitStatus != 0) GTEST_SKIP() << "no mount namespace here: " << probe.err;
+    ProgramResult r = runProgram(
+        "/usr/bin/unshare",
+        {"-m", "sh", "-c", "mount --bind \"$1\" \"$2\" && exec \"$0\" \"$3\" \"$4\" \"$2\"",
+         GTFS_BINARY, dir / "volume.txt", dir / "ret.txt", kFeed, dir / "out.txt"},
+        "");
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "volume.txt"), kReturn);
+    EXPECT_EQ(readFile(dir / "out.txt"), kOutbound);
+    EXPECT_EQ(readFile(dir / "ret.txt"), "under the mount\n");
+    EXPECT_EQ(folderEntries(dir.path),
+              (std::vector<std::string>{"out.txt", "ret.txt", "volume.txt"}));
+}
+
+// A target that is the file standard output or standard error goes to would lose the run's
+// output: a wrong command line, and nothing written.
+TEST(GtfsImport, TheFilesOfTheOutputAreNoTargets) {
+    for (const auto& [fd, stream] : {std::pair{"1", "output"}, {"2", "error"}}) {
+        SCOPED_TRACE(stream);
+        ScratchDir dir;
+        writeFile(dir / "out.txt", "old outbound\n");
+        writeFile(dir / "ret.txt", "old return\n");
+        ProgramResult r =
+            runProgram("/bin/sh",
+                       {"-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" " + std::string(fd) + ">>\"$3\"",
+                        GTFS_BINARY, kFeed, dir / "out.txt", dir / "ret.txt"},
+                       "");
+        EXPECT_EQ(r.exitStatus, 2);
+        const std::string message =
+            "busroute-gtfs: RETURN_FILE would replace the file that "
+            "standard " +
+            std::string(stream) + " writes to: \"" + (dir / "ret.txt") + "\"\n";
+        const std::string back = readFile(dir / "ret.txt");
+        if (fd == std::string("2"))
+            EXPECT_EQ(back.substr(0, 11 + message.size()), "old return\n" + message);
+        else
+            EXPECT_EQ(back, "old return\n");
+        EXPECT_EQ(readFile(dir / "out.txt"), "old outbound\n");
+        EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"out.txt", "ret.txt"}));
+    }
+}
+
+// writeRouteFiles, which the tests and the benchmarks call without the command line, checks its
+// targets too.
+TEST(GtfsImport, TheRouteWriterRefusesWhatItCannotWrite) {
+    ScratchDir dir;
+    std::string error;
+    const std::vector<ExtraFile> three = {{dir / "p1", ""}, {dir / "p2", ""}, {dir / "p3", ""}};
+    EXPECT_FALSE(writeRouteFiles(dir / "o", dir / "r", {}, three, error));
+    EXPECT_EQ(error, "cannot write more than 4 files at once");
+    EXPECT_FALSE(writeRouteFiles(dir / "o", dir / "./o", {}, {}, error));
+    const std::string twice = dir / "o";
+    EXPECT_EQ(error, '"' + twice + "\" cannot be written as asked");
+    EXPECT_FALSE(writeRouteFiles(dir / "o", dir / "none/r", {}, {}, error));
+    EXPECT_EQ(error,
+              dir / "none/r" + ": cannot create a file beside it: No such file or directory");
+    EXPECT_EQ(folderEntries(dir.path), std::vector<std::string>{});
+}
+
 // Starts busroute-gtfs with its standard output and error in a file, the cleanup signals at
 // their default actions whatever the test runner set; returns its process id, or -1.
 pid_t startImport(const std::vector<std::string>& args, const std::string& log) {
@@ -1819,7 +1920,7 @@ int waitForEnd(pid_t pid) {
 }
 
 // An import interrupted while it writes leaves nothing beside its targets: here it waits on a
-// FIFO that no one reads, with the outbound file already written.
+// FIFO that no one reads, having said so, with the outbound file already written.
 TEST(GtfsImport, InterruptedImportLeavesNothingBehind) {
     // The FIFO that no one reads is the return file, or the positions file beside a regular
     // return file whose temporary file must go too.
@@ -1845,7 +1946,8 @@ TEST(GtfsImport, InterruptedImportLeavesNothingBehind) {
         kill(pid, signal);
         status = waitForEnd(pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_EQ(readFile(logs / "log.txt"), "");
+        EXPECT_EQ(readFile(logs / "log.txt"),
+                  "busroute-gtfs: waiting for a reader of " + fifo + "\n");
         EXPECT_EQ(folderEntries(dir.path),
                   (std::vector<std::string>{"out.txt", positionsFifo ? "pos.fifo" : "ret.fifo",
                                             "ret.txt"}));
