@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +264,9 @@ struct RuleCase {
     const char* name;
     std::string stops, routes, trips, stopTimes;
     std::string outbound, back;  // the files written
+    // Standard error, unchecked when empty: the whole of it, or its first lines when the text
+    // does not end in a line feed. {out} and {ret} stand for the paths of the two targets.
+    std::string said{};
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) {
@@ -284,7 +288,26 @@ const std::string kMills =
     "stop_id,stop_name,stop_lat,stop_lon\nM1,Mill,50,8.0\nM2,Mill,50,8.0042\nM3,Mill,50,8.0084\n"
     "M4,Mill,,\nF,Far,50,8.05\n";
 
+// The small feed's route, its one trip, and the trip's two stops A and B.
+const std::string kOneRoute = "route_id,route_type\nR,3\n", kOneTrip = "route_id,trip_id\nR,t\n",
+                  kOneTripTimes = "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\n";
+
+// A chain of parent stations from the top station P0 "Top" down to the platform that a trip
+// serves, and the stop Q "Quay".
+constexpr int kChainDepth = 200000;
+std::string parentChainStops() {
+    std::string stops = "stop_id,stop_name,parent_station\nP0,Top,\n";
+    for (int i = 1; i < kChainDepth; ++i) {
+        const std::string n = std::to_string(i);
+        stops += 'P' + n + ",Platform " + n + ",P" + std::to_string(i - 1) + '\n';
+    }
+    return stops + "Q,Quay,\n";
+}
+
 const RuleCase kRuleCases[] = {
+    // The smallest feed: one route, one trip of two stops, no agency.txt and no direction_id.
+    {"SmallestFeed", "stop_id,stop_name\nA,Alpha\nB,Beta\n", kOneRoute, kOneTrip, kOneTripTimes,
+     "R\nAlpha - Beta\n", "R\nBeta -\n"},
     // Trip b, without a direction, is no return line, but it serves Mid, and runs on from East.
     {"OnlyDirectionOneGoesOutAndATripRunsOn", kStreet, "route_id,route_type\nR,3\n",
      "route_id,trip_id,direction_id\nR,a,1\nR,b,\n",
@@ -319,6 +342,11 @@ const RuleCase kRuleCases[] = {
      "Q,Quay,\n",
      "route_id,route_type\nR,700\n", "route_id,trip_id\nR,a\n",
      "trip_id,stop_id,stop_sequence\na,B1,1\na,P2,2\na,Q,3\n", "R\nSquare - Quay\n", "R\nQuay -\n"},
+    // A chain of 200,000 parent stations names its top station (resolved in linear time: a walk
+    // per stop would run past the test's time limit).
+    {"DeepParentChainsNameTheirTopStation", parentChainStops(), kOneRoute, kOneTrip,
+     "trip_id,stop_id,stop_sequence\nt,P" + std::to_string(kChainDepth - 1) + ",1\nt,Q,2\n",
+     "R\nTop - Quay\n", "R\nQuay -\n"},
     {"TheMostCommonPatternGoesOut", kStreet, "route_id,route_type\nR,3\n",
      "route_id,trip_id\nR,a\nR,b\nR,c\n",
      "trip_id,stop_id,stop_sequence\na,W,1\na,E,2\nb,W,1\nb,M,2\nb,F,3\nc,W,1\nc,M,2\nc,F,3\n",
@@ -346,6 +374,18 @@ const RuleCase kRuleCases[] = {
     // Stop-time rows of a zone have no stop_id; the trip is the stops it has.
     {"RowsWithoutAStopAreLeftOut", kStreet, "route_id,route_type\nR,3\n", "route_id,trip_id\nR,a\n",
      "trip_id,stop_id,stop_sequence\na,W,1\na,,2\na,E,3\n", "R\nWest - East\n", "R\nEast -\n"},
+    // Routes whose trips make no line are skipped with the reason, the others written.
+    {"RoutesWithoutALineAreSkipped",
+     "stop_id,stop_name,parent_station\nS,Square,\nP,Square 1,S\nQ,Quay,\n",
+     "route_id,route_type\nA,3\nB,3\nC,3\n", "route_id,trip_id\nA,a\nB,b\nC,c\n",
+     "trip_id,stop_id,stop_sequence\na,S,1\nb,S,1\nb,P,2\nc,S,1\nc,Q,2\n", "C\nSquare - Quay\n",
+     "C\nQuay -\n",
+     "busroute-gtfs: one way: route \"C\": its line to \"Quay\" returns as that station alone, "
+     "since no other line of it goes on from there\n"
+     "busroute-gtfs: skipped: route \"A\": no trip with two or more stops\n"
+     "busroute-gtfs: skipped: route \"B\": its stops make fewer than two stations\n"
+     "busroute-gtfs: 1 bus, 1 route pair, 2 stations, 1 hop written to {out} and {ret}; 0 names "
+     "changed, 0 names split, 2 routes skipped\n"},
     // Trip c serves East, which the main lines do not: a further pair, c's line going out and
     // back on the rest of the main return line from where c ends.
     {"FurtherPatternsServeEveryStop", kStreet, "route_id,route_type\nR,3\n",
@@ -388,6 +428,15 @@ const RuleCase kRuleCases[] = {
      "route_id,trip_id,direction_id\nA,a,0\nB,b,1\n",
      "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,F,1\nb,E,2\n",
      "9\nWest - Mid\n9\nFar - East\n", "9\nMid -\n9\nEast -\n"},
+    // Routes of one short name that each run one way make one bus, whatever their number; the
+    // third route's trip is a further pair, which ends where its trip does.
+    {"ThreeOneWayRoutesMakeOneBus", kStreet,
+     "route_id,route_short_name,route_type\nA,9,3\nB,9,3\nC,9,3\n",
+     "route_id,trip_id,direction_id\nA,a,0\nB,b,1\nC,c,\n",
+     "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,M,1\nb,W,2\nc,E,1\nc,F,2\n",
+     "9\nWest - Mid\nEast - Far\n", "9\nMid - West\nFar -\n",
+     "busroute-gtfs: merged: routes \"A\", \"B\" and \"C\" (one per direction) make the bus "
+     "\"9\""},
     {"ShortNameSameAsLongNameOnce", kStreet,
      "route_id,route_short_name,route_long_name,route_type\nR,Mukdahan to Bangkok,Mukdahan to "
      "Bangkok,3\nS,Mukdahan,Mukdahan to Bangkok,3\n",
@@ -467,6 +516,10 @@ const RuleCase kRuleCases[] = {
      "cole \xEF\xBF\xBD\xEF\xBF\xBD\n",
      "\xEF\xBF\xBD\n\xC3\xA9"
      "cole \xEF\xBF\xBD\xEF\xBF\xBD -\n"},
+    // Bytes that are not UTF-8 are reported like the other name changes.
+    {"NamesThatAreNotUtf8AreReported", "stop_id,stop_name\nA,Caf\xE9\nB,Beta\n", kOneRoute,
+     kOneTrip, kOneTripTimes, "R\nCaf\xEF\xBF\xBD - Beta\n", "R\nBeta -\n",
+     "busroute-gtfs: name changed: stop \"A\": \"Caf\\xE9\" is written \"Caf\xEF\xBF\xBD\""},
 };
 
 // With --main-patterns, one route pair per bus: the stops of the other patterns are left out.
@@ -503,6 +556,18 @@ void expectRule(const RuleCase& c, bool mainPatterns) {
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(readFile(out / "out.txt"), c.outbound);
     EXPECT_EQ(readFile(out / "ret.txt"), c.back);
+    if (!c.said.empty()) {
+        std::string said = c.said;
+        for (const auto& [mark, path] :
+             {std::pair<std::string, std::string>{"{out}", out / "out.txt"},
+              {"{ret}", out / "ret.txt"}})
+            for (std::size_t at; (at = said.find(mark)) != std::string::npos;)
+                said.replace(at, mark.size(), path);
+        if (said.ends_with('\n'))
+            EXPECT_EQ(r.err, said);
+        else
+            EXPECT_EQ(r.err.substr(0, said.size() + 1), said + '\n');
+    }
     ScratchDir again;
     ImportOptions options;
     options.mainPatterns = mainPatterns;
@@ -922,46 +987,6 @@ TEST(GtfsImport, MergeWithinSetsTheWalk) {
     }
 }
 
-// Routes whose trips make no line are skipped with the reason, the others written.
-TEST(GtfsImport, RoutesWithoutALineAreSkipped) {
-    ScratchDir feed, out;
-    writeFile(feed / "stops.txt",
-              "stop_id,stop_name,parent_station\nS,Square,\nP,Square 1,S\nQ,Quay,\n");
-    writeFile(feed / "routes.txt", "route_id,route_type\nA,3\nB,3\nC,3\n");
-    writeFile(feed / "trips.txt", "route_id,trip_id\nA,a\nB,b\nC,c\n");
-    writeFile(feed / "stop_times.txt",
-              "trip_id,stop_id,stop_sequence\na,S,1\nb,S,1\nb,P,2\nc,S,1\nc,Q,2\n");
-    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
-    ASSERT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(readFile(out / "out.txt"), "C\nSquare - Quay\n");
-    EXPECT_EQ(r.err,
-              "busroute-gtfs: one way: route \"C\": its line to \"Quay\" returns as that station "
-              "alone, since no other line of it goes on from there\n"
-              "busroute-gtfs: skipped: route \"A\": no trip with two or more stops\n"
-              "busroute-gtfs: skipped: route \"B\": its stops make fewer than two stations\n"
-              "busroute-gtfs: 1 bus, 1 route pair, 2 stations, 1 hop written to " +
-                  (out / "out.txt") + " and " + (out / "ret.txt") +
-                  "; 0 names changed, 0 names split, 2 routes skipped\n");
-}
-
-// Routes of one short name that each run one way make one bus, whatever their number; the third
-// route's trip is a further pair, which ends where its trip does.
-TEST(GtfsImport, ThreeOneWayRoutesMakeOneBus) {
-    ScratchDir feed, out;
-    writeFile(feed / "stops.txt", kStreet);
-    writeFile(feed / "routes.txt", "route_id,route_short_name,route_type\nA,9,3\nB,9,3\nC,9,3\n");
-    writeFile(feed / "trips.txt", "route_id,trip_id,direction_id\nA,a,0\nB,b,1\nC,c,\n");
-    writeFile(feed / "stop_times.txt",
-              "trip_id,stop_id,stop_sequence\na,W,1\na,M,2\nb,M,1\nb,W,2\nc,E,1\nc,F,2\n");
-    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
-    ASSERT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(readFile(out / "out.txt"), "9\nWest - Mid\nEast - Far\n");
-    EXPECT_EQ(readFile(out / "ret.txt"), "9\nMid - West\nFar -\n");
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-              "busroute-gtfs: merged: routes \"A\", \"B\" and \"C\" (one per direction) make the "
-              "bus \"9\"");
-}
-
 // Every station written has its place: the mean of its stops that the trips serve (Central
 // Station of its two platforms, Depot of its two stops), in the order busroute numbers them.
 TEST(GtfsImport, PositionsOfEveryStation) {
@@ -1086,9 +1111,9 @@ TEST(GtfsImport, TooManyBusesNameAtMostTwentyAgencies) {
 // The smallest feed: one route, one trip of two stops, no agency.txt and no direction_id.
 const std::vector<std::pair<std::string, std::string>> kSmallFeed = {
     {"stops.txt", "stop_id,stop_name\nA,Alpha\nB,Beta\n"},
-    {"routes.txt", "route_id,route_type\nR,3\n"},
-    {"trips.txt", "route_id,trip_id\nR,t\n"},
-    {"stop_times.txt", "trip_id,stop_id,stop_sequence\nt,A,1\nt,B,2\n"},
+    {"routes.txt", kOneRoute},
+    {"trips.txt", kOneTrip},
+    {"stop_times.txt", kOneTripTimes},
 };
 
 // file replaced by text (left out when text is null), or added when it is not one of them.
@@ -1096,15 +1121,6 @@ void writeSmallFeed(const std::string& folder, const std::string& file, const ch
     for (const auto& [name, content] : kSmallFeed)
         if (name != file) writeFile(folder + "/" + name, content);
     if (text) writeFile(folder + "/" + file, text);
-}
-
-TEST(GtfsImport, SmallestFeed) {
-    ScratchDir feed, out;
-    writeSmallFeed(feed.path, "", nullptr);
-    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
-    EXPECT_EQ(readFile(out / "ret.txt"), "R\nBeta -\n");
 }
 
 // A station none of whose stops has a position gets no line; a stop without one counts for
@@ -1161,27 +1177,24 @@ TEST(GtfsImport, AgencyWithoutItsFile) {
 const std::string kHugeStops =
     "stop_id,stop_name\nA,Alpha\nB," + std::string((std::size_t{1} << 20) + 1, 'b') + "\n";
 
-// An agency_id that agency.txt does not define is a reference to nothing, like the others.
-TEST(GtfsImport, UndefinedAgencyIsRefused) {
-    ScratchDir feed, out;
-    writeSmallFeed(feed.path, "agency.txt", "agency_id,agency_name\nA,Alpha Lines\n");
-    writeFile(feed / "routes.txt", "route_id,agency_id,route_type\nR,A,3\nS,Z,3\n");
-    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.err,
-              "busroute-gtfs: routes.txt line 3: agency_id \"Z\" is not defined in agency.txt\n");
-    EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{});
-}
-
 struct BadFeedCase {
     const char* name;
-    const char* file;  // the file of the small feed to replace
-    const char* text;  // its text, or null to leave it out
+    const char* file;                 // the file of the small feed to replace
+    std::optional<std::string> text;  // its bytes, or none to leave it out
     std::string message;
+    std::vector<std::pair<std::string, std::string>> besides{};  // further files and their text
 };
 
+// The small feed's stops.txt in UTF-16, little- or big-endian, with its byte-order mark or not.
+std::string utf16Stops(bool bigEndian, bool mark) {
+    std::string text = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char c : kSmallFeed[0].second)
+        text += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return text;
+}
+
 const BadFeedCase kBadFeeds[] = {
-    {"MissingFile", "trips.txt", nullptr, "@ has no trips.txt"},
+    {"MissingFile", "trips.txt", std::nullopt, "@ has no trips.txt"},
     {"MissingColumn", "stop_times.txt", "trip_id,stop_id\nt,A\n",
      "stop_times.txt has no column stop_sequence"},
     {"EmptyFile", "routes.txt", "", "routes.txt is empty: it has no header row"},
@@ -1257,7 +1270,7 @@ const BadFeedCase kBadFeeds[] = {
     {"OptionalColumnWithBlanks", "stops.txt", "stop_id,stop_name\t\nA,Alpha\nB,Beta\n",
      "stops.txt has no column stop_name, but has \"stop_name\\t\": blanks are part of a column "
      "name"},
-    {"FieldLargerThanOneMebibyte", "stops.txt", kHugeStops.c_str(),
+    {"FieldLargerThanOneMebibyte", "stops.txt", kHugeStops,
      "stops.txt line 3: a field is larger than 1 MiB"},
     {"FrequencyEveryZeroSeconds", "frequencies.txt",
      "trip_id,start_time,end_time,headway_secs\nt,08:00:00,09:00:00,0\n",
@@ -1272,6 +1285,20 @@ const BadFeedCase kBadFeeds[] = {
      "trip_id,start_time,end_time,headway_secs\nt,08:00:00,09:00:00,600\nu,08:00:00,09:00:00,"
      "600\n",
      "frequencies.txt line 3: trip_id \"u\" is not defined in trips.txt"},
+    // An agency_id that agency.txt does not define is a reference to nothing, like the others.
+    {"UndefinedAgency",
+     "routes.txt",
+     "route_id,agency_id,route_type\nR,A,3\nS,Z,3\n",
+     "routes.txt line 3: agency_id \"Z\" is not defined in agency.txt",
+     {{"agency.txt", "agency_id,agency_name\nA,Alpha Lines\n"}}},
+    // A stops.txt in another encoding than UTF-8 is refused as such: UTF-16 with either
+    // byte-order mark, or without one.
+    {"Utf16LittleEndian", "stops.txt", utf16Stops(false, true),
+     "stops.txt is UTF-16; GTFS files are UTF-8"},
+    {"Utf16BigEndian", "stops.txt", utf16Stops(true, true),
+     "stops.txt is UTF-16; GTFS files are UTF-8"},
+    {"Utf16WithoutAMark", "stops.txt", utf16Stops(false, false),
+     "stops.txt is UTF-16; GTFS files are UTF-8"},
 };
 
 void PrintTo(const BadFeedCase& c, std::ostream* os) {
@@ -1284,7 +1311,10 @@ class GtfsBadFeeds : public testing::TestWithParam<BadFeedCase> {};
 TEST_P(GtfsBadFeeds, RefusedWithReason) {
     const BadFeedCase& c = GetParam();
     ScratchDir feed, out;
-    writeSmallFeed(feed.path, c.file, c.text);
+    writeSmallFeed(feed.path, c.file, nullptr);
+    if (c.text) writeFile(feed / c.file, *c.text);
+    for (const auto& [file, text] : c.besides)
+        writeFile(feed / file, text);
     std::string zip = out / "feed.zip";
     ASSERT_TRUE(zipFolder(feed.path, zip, ""));
     writeFile(out / "out.txt", "old outbound\n");
@@ -1370,32 +1400,6 @@ TEST(GtfsImport, DamagedZipsAreRefused) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "busroute-gtfs: " + zip + ": damaged zip: Not a zip archive\n");
     EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
-}
-
-// A stops.txt in another encoding than UTF-8 is refused as such, from a folder and from a zip:
-// UTF-16 with either byte-order mark, or without one.
-TEST(GtfsImport, Utf16FilesAreRefused) {
-    const std::string header = "stop_id,stop_name\nA,Alpha\nB,Beta\n";
-    std::string little, big;
-    for (char c : header) {
-        little += {c, '\0'};
-        big += {'\0', c};
-    }
-    const std::string cases[] = {"\xFF\xFE" + little, "\xFE\xFF" + big, little};
-    for (const std::string& text : cases) {
-        ScratchDir feed, out;
-        writeSmallFeed(feed.path, "stops.txt", nullptr);
-        writeFile(feed / "stops.txt", text);
-        const std::string zip = out / "feed.zip";
-        ASSERT_TRUE(zipFolder(feed.path, zip, ""));
-        for (const std::string& path : {feed.path, zip}) {
-            SCOPED_TRACE(path);
-            ProgramResult r = runImport({path, out / "out.txt", out / "ret.txt"});
-            EXPECT_EQ(r.exitStatus, 1);
-            EXPECT_EQ(r.err, "busroute-gtfs: stops.txt is UTF-16; GTFS files are UTF-8\n");
-        }
-        EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"feed.zip"});
-    }
 }
 
 // A zip that holds a file twice: the import would read the first and never know of the other.
@@ -1986,36 +1990,6 @@ TEST(GtfsImport, FeedFileThatIsAFifoSaysWhatItWaitsFor) {
     int status = waitForEnd(pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(logs / "log.txt");
     EXPECT_EQ(readFile(out / "out.txt"), "R\nAlpha - Beta\n");
-}
-
-// ---- Stations and names --------------------------------------------------------------------
-// A chain of 200,000 parent stations names its top station (resolved in linear time: a walk
-// per stop would run past the test's time limit).
-TEST(GtfsImport, DeepParentChainsNameTheirTopStation) {
-    ScratchDir feed, out;
-    std::string stops = "stop_id,stop_name,parent_station\nP0,Top,\n";
-    constexpr int kDepth = 200000;
-    for (int i = 1; i < kDepth; ++i) {
-        const std::string n = std::to_string(i);
-        stops += 'P' + n + ",Platform " + n + ",P" + std::to_string(i - 1) + '\n';
-    }
-    writeSmallFeed(feed.path, "stops.txt", (stops + "Q,Quay,\n").c_str());
-    writeFile(feed / "stop_times.txt",
-              "trip_id,stop_id,stop_sequence\nt,P" + std::to_string(kDepth - 1) + ",1\nt,Q,2\n");
-    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(readFile(out / "out.txt"), "R\nTop - Quay\n");
-}
-
-// Bytes that are not UTF-8 are reported like the other name changes.
-TEST(GtfsImport, NamesThatAreNotUtf8AreReported) {
-    ScratchDir feed, out;
-    writeSmallFeed(feed.path, "stops.txt", "stop_id,stop_name\nA,Caf\xE9\nB,Beta\n");
-    ProgramResult r = runImport({feed.path, out / "out.txt", out / "ret.txt"});
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(
-        r.err.substr(0, r.err.find('\n')),
-        "busroute-gtfs: name changed: stop \"A\": \"Caf\\xE9\" is written \"Caf\xEF\xBF\xBD\"");
 }
 
 // ---- Out of memory -------------------------------------------------------------------------
