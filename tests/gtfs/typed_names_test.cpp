@@ -1,10 +1,10 @@
 // Stations of real cities found as riders type them: every station name of the published feeds
 // beside the checkout, imported with busroute-gtfs and read with busroute's own reader and
-// builder, typed without its diacritics, and then with one typo as well, must find that
-// station and no other. Only names that the feed leaves unique count (two stations of one bare
-// name cannot be told apart by typing), and for typos only names that hold a word of 4 letters
-// or more, where the rule allows one. The typos are drawn from a fixed seed, so every run types
-// the same.
+// builder, typed without its diacritics, then with one typo as well, and with one typo in the
+// name as it stands, must find that station and no other. Only names that the feed leaves unique
+// count (two stations of one bare name cannot be told apart by typing), and for typos only names
+// that hold a word of 4 letters or more, where the rule allows one. The typos are drawn from a
+// fixed seed, so every run types the same.
 #include <gtest/gtest.h>
 #include <utf8proc.h>
 
@@ -97,9 +97,10 @@ std::string withATypo(const std::string& name, std::mt19937& random) {
 }
 
 struct Tally {
-    int unique = 0, found = 0;         // typed without marks
-    int typoWords = 0, typoFound = 0;  // and with one typo
-    std::vector<std::string> missed;   // a few of each, to show
+    int unique = 0, found = 0;             // typed without marks
+    int typoWords = 0, typoFound = 0;      // and with one typo
+    int markedWords = 0, markedFound = 0;  // one typo in the name with its marks
+    std::vector<std::string> missed;       // a few of each, to show
 };
 
 void typeEveryName(const std::string& outPath, const std::string& retPath, std::mt19937& random,
@@ -132,6 +133,14 @@ void typeEveryName(const std::string& outPath, const std::string& retPath, std::
             ++tally.found;
         else if (tally.missed.size() < 20)
             tally.missed.push_back("\"" + typed + "\" for \"" + name + "\"");
+        std::string marked = withATypo(name, random);
+        if (!marked.empty()) {
+            ++tally.markedWords;
+            if (finds(marked, id))
+                ++tally.markedFound;
+            else if (tally.missed.size() < 50)
+                tally.missed.push_back("\"" + marked + "\" for \"" + name + "\"");
+        }
         std::string typo = withATypo(typed, random);
         if (typo.empty()) continue;
         ++tally.typoWords;
@@ -159,21 +168,32 @@ TEST(TypedNames, PublishedFeedsFoundWithoutDiacriticsAndWithATypo) {
         ASSERT_EQ(r.exitStatus, 0) << r.err;
         Tally tally;
         typeEveryName(dir / "out.txt", dir / "ret.txt", random, tally);
-        std::printf("%s: %d of %d unique names found without diacritics, %d of %d with a typo\n",
-                    feed.c_str(), tally.found, tally.unique, tally.typoFound, tally.typoWords);
+        std::printf(
+            "%s: %d of %d unique names found without diacritics, %d of %d with a typo as "
+            "well, %d of %d with a typo and the diacritics\n",
+            feed.c_str(), tally.found, tally.unique, tally.typoFound, tally.typoWords,
+            tally.markedFound, tally.markedWords);
         for (const std::string& missed : tally.missed)
             std::printf("  missed %s\n", missed.c_str());
         pooled.unique += tally.unique;
         pooled.found += tally.found;
         pooled.typoWords += tally.typoWords;
         pooled.typoFound += tally.typoFound;
+        pooled.markedWords += tally.markedWords;
+        pooled.markedFound += tally.markedFound;
     }
-    std::printf("pooled: %d of %d (%.1f %%) without diacritics, %d of %d (%.1f %%) with a typo\n",
-                pooled.found, pooled.unique, 100.0 * pooled.found / pooled.unique, pooled.typoFound,
-                pooled.typoWords, 100.0 * pooled.typoFound / pooled.typoWords);
     ASSERT_GT(pooled.unique, 0);
+    ASSERT_GT(pooled.typoWords, 0);
+    ASSERT_GT(pooled.markedWords, 0);
+    std::printf(
+        "pooled: %d of %d (%.1f %%) without diacritics, %d of %d (%.1f %%) with a typo as "
+        "well, %d of %d (%.1f %%) with a typo and the diacritics\n",
+        pooled.found, pooled.unique, 100.0 * pooled.found / pooled.unique, pooled.typoFound,
+        pooled.typoWords, 100.0 * pooled.typoFound / pooled.typoWords, pooled.markedFound,
+        pooled.markedWords, 100.0 * pooled.markedFound / pooled.markedWords);
     EXPECT_GE(100 * pooled.found, 99 * pooled.unique);
     EXPECT_GE(100 * pooled.typoFound, 90 * pooled.typoWords);
+    EXPECT_GE(100 * pooled.markedFound, 90 * pooled.markedWords);
 }
 
 }  // namespace
