@@ -182,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(Typed, TypedRuleRows, testing::ValuesIn(kTypedCases),
                              return std::string(info.param.name);
                          });
 
+// Marks typed count before the bare names: a name with them and its twin without are both
+// found, each by its own spelling, and a text that is neither names both.
+TEST(FindStation, MarksTypedPickTheNameThatHasThem) {
+    Stations s({"Reda", "R\304\227da", "R\304\227dos st."});
+    EXPECT_EQ(findStation(s.graph, s.index, "r\304\227da").id, 1);
+    EXPECT_EQ(findStation(s.graph, s.index, "REDA").id, 0);
+    StationMatch neither = findStation(s.graph, s.index, "r\303\251da");  // réda
+    EXPECT_EQ(neither.kind, MatchKind::Ambiguous);
+    EXPECT_EQ(neither.candidates, (std::vector<int>{0, 1}));
+}
+
 // A number that several names hold as a word, with no station of that id.
 TEST(FindStation, ANumberThatSeveralNamesHold) {
     Stations s({"Lake View 7", "Lake View 17", "17 Mile Road", "Stop 170"});
