@@ -9,6 +9,10 @@
 //            release is not timed (the program releases only at exit). Items: station names.
 //   search   answers the network's fixed list of query pairs; busroute through fewestStopsRoute,
 //            the search and walk back that a route query runs. Items: queries.
+//   journeys  answers the same query pairs as --route --journeys does beside its route: the ride
+//            index made from the built route pairs (indexRides) and the round-based search with
+//            its journeys rebuilt (paretoJourneys), per query; compare with search/busroute,
+//            whose queries are the same. Items: queries; counter journeys_per_query.
 //   search_trees  the part of busroute's search that its interface fixes: the caller's two
 //            trees made, each built at once from every station the search discovers in
 //            ascending id, and released, per query, without the search. Items: queries.
@@ -47,6 +51,7 @@
 #include "bench_inputs.hpp"
 #include "network/bus_table.hpp"
 #include "network/graph.hpp"
+#include "network/journeys.hpp"
 #include "network/path_search.hpp"
 
 extern char** environ;
@@ -59,7 +64,7 @@ namespace {
 }
 
 // ---- busroute's start-up and release, as runBusroute performs them -------------------------
-void startBusroute(const BenchNetwork& net, Model& run) {
+void startBusroute(const BenchNetwork& net, Model& run, bool withRoutePairs = false) {
     run = createModel();
     std::FILE* outbound = std::fopen(net.outboundPath.c_str(), "r");
     std::FILE* returnFile = std::fopen(net.returnPath.c_str(), "r");
@@ -68,7 +73,7 @@ void startBusroute(const BenchNetwork& net, Model& run) {
     std::fclose(outbound);
     std::fclose(returnFile);
     if (result != ReadResult::Ok) fail("busroute cannot load " + net.outboundPath);
-    buildModel(run);
+    buildModel(run, withRoutePairs);
 }
 
 // Empties the route tables too, so that the next start-up begins as a fresh process would.
@@ -119,6 +124,27 @@ void searchBusroute(benchmark::State& state, const BenchNetwork& net) {
     }
     releaseBusroute(run);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(net.queries.size()));
+}
+
+// What --journeys adds to a route query: the ride index is made per query, as a one-shot run
+// makes it once for its one question.
+void journeysBusroute(benchmark::State& state, const BenchNetwork& net) {
+    Model run;
+    startBusroute(net, run, true);
+    std::int64_t journeys = 0;
+    for (auto _ : state) {
+        for (auto [from, to] : net.queries) {
+            RideIndex index = indexRides(run.routePairs);
+            std::vector<Journey> found = paretoJourneys(index, from, to);
+            journeys += static_cast<std::int64_t>(found.size());
+            benchmark::DoNotOptimize(found.data());
+        }
+    }
+    releaseBusroute(run);
+    std::int64_t queries = state.iterations() * static_cast<std::int64_t>(net.queries.size());
+    state.SetItemsProcessed(queries);
+    state.counters["journeys_per_query"] =
+        static_cast<double>(journeys) / static_cast<double>(queries);
 }
 
 // What the search's interface alone costs: for each query, the caller's two trees made, filled
@@ -358,6 +384,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("search/baseline/" + n).c_str(), searchBaseline, net)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("search_trees/busroute/" + n).c_str(), searchTrees, net)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("journeys/busroute/" + n).c_str(), journeysBusroute, net)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("session/busroute/" + n).c_str(), session, kBusroute, net)
             ->Unit(benchmark::kMillisecond)

@@ -114,6 +114,17 @@ def main():
                                 noise(net, f"search_trees/busroute/{n}", f"search/baseline/{n}"))))
         attempt("search's trees alone vs baseline search (no target)", n, trees)
 
+    # A --journeys query (the ride index made for it, the rounds, the journeys rebuilt) against
+    # busroute's own fewest-stops search between the same pairs.
+    for n in networks:
+        def journeys(n=n):
+            ours = time(f"journeys/busroute/{n}", net)
+            search = time(f"search/busroute/{n}", net)
+            row("journeys vs busroute's search", n, ours / search, 3,
+                note=joined(f"{get(net, f'journeys/busroute/{n}', 'journeys_per_query'):.2f} journeys per query",
+                            noise(net, f"journeys/busroute/{n}", f"search/busroute/{n}")))
+        attempt("journeys vs busroute's search", n, journeys)
+
     # The networkx script is a yardstick to stay well ahead of: its session time over busroute's.
     for n in networks:
         def yardstick(n=n):

@@ -14,11 +14,11 @@ namespace {
 // The usage lines stand here once: the menu's line, which the menu's run prints when a path is
 // missing, heads the usage, and the usage heads the help.
 constexpr char kMenuUsageLine[] = "usage: busroute OUTBOUND_FILE RETURN_FILE\n";
-constexpr auto kUsage =
-    joinedText(kMenuUsageLine,
-               "       busroute --route FROM TO [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
-               "       busroute --stations [TEXT] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
-               "       busroute --help | --version\n");
+constexpr auto kUsage = joinedText(
+    kMenuUsageLine,
+    "       busroute --route FROM TO [--journeys] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
+    "       busroute --stations [TEXT] [--format text|json] OUTBOUND_FILE RETURN_FILE\n"
+    "       busroute --help | --version\n");
 constexpr auto kHelp = joinedText(
     kUsage,
     "\n"
@@ -33,6 +33,8 @@ constexpr auto kHelp = joinedText(
     "\n"
     "  --route FROM TO     print the route with the fewest stops from FROM to TO, and the\n"
     "                      buses to ride and where to change; status 1 when none exists\n"
+    "  --journeys          with --route: also the journeys that no other beats on both\n"
+    "                      rides and stops, fewest rides first\n"
     "  --stations [TEXT]   list the stations as \"id - name\", or those whose name holds TEXT;\n"
     "                      status 1 when none does\n"
     "  --format json       the answer as one JSON document (--format text is the default)\n"
@@ -51,11 +53,12 @@ const char* const kBusrouteHelp = kHelp.c_str();
 
 namespace {
 
-enum BusrouteOption { kRoute, kStations, kFormat, kHelpOption, kVersion };
+enum BusrouteOption { kRoute, kStations, kJourneys, kFormat, kHelpOption, kVersion };
 
 constexpr OptionRule kOptions[] = {
     {.id = kRoute, .name = "--route", .values = 2, .missing = "--route needs FROM and TO"},
     {.id = kStations, .name = "--stations"},
+    {.id = kJourneys, .name = "--journeys"},
     {.id = kFormat, .name = "--format", .values = 1, .missing = "--format needs text or json"},
     {.id = kHelpOption, .name = "--help", .alias = "-h"},
     {.id = kVersion, .name = "--version"},
@@ -99,6 +102,9 @@ CommandLine parseOptions(int argc, char** argv) {
             case kStations:
                 stations = true;
                 break;
+            case kJourneys:
+                line.journeys = true;
+                break;
             case kFormat: {
                 std::string_view value = given.value;
                 if (value != "text" && value != "json")
@@ -120,6 +126,7 @@ CommandLine parseOptions(int argc, char** argv) {
     if (version) return emptyLine(Mode::Version);
     const std::vector<const char*>& rest = read.operands;
     if (route && stations) return wrong("--route and --stations cannot be given together");
+    if (line.journeys && !route) return wrong("--journeys needs --route");
     if (!route && !stations) {
         if (format) return wrong("--format needs --route or --stations");
         // "--" alone before the paths: the menu's run on paths that may begin with "-".

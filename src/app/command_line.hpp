@@ -5,16 +5,17 @@
 // version. A first argument that is one of the options (other than those two beside another
 // argument) or "--" starts the options of a one-shot run, read whole by the options layer
 // (option_reader.hpp): "--route FROM TO" takes its two values whatever they look like,
-// "--format" takes "text" or "json", "-h", "--help" and "--version" ask for what they ask for
-// once the line is found right, and "--" ends the options; the arguments left are OUTBOUND
-// RETURN, or TEXT OUTBOUND RETURN after "--stations". "--" with no option before it leads to the
-// menu on the paths after it. Any other first argument is a path of the menu's run, and the
-// next one the return path whatever it looks like (so the menu's command line means what it
-// always meant), except a first argument that looks like an option, is none, and names nothing
-// that exists: that is an unknown option (the only look at the file system here). Of the
-// arguments after the menu's two paths, which the run ignores, those that look like options are
-// kept in ignored, for the program to say so. A command line that asks for nothing coherent
-// gives Mode::Usage with a one-line reason, which the program prints with the usage and status
+// "--format" takes "text" or "json", "--journeys" (only beside "--route") asks for the journeys
+// too, "-h", "--help" and "--version" ask for what they ask for once the line is found right,
+// and "--" ends the options; the arguments left are OUTBOUND RETURN, or TEXT OUTBOUND RETURN
+// after "--stations". "--" with no option before it leads to the menu on the paths after it. Any
+// other first argument is a path of the menu's run, and the next one the return path whatever it
+// looks like (so the menu's command line means what it always meant), except a first argument that
+// looks like an option, is none, and names nothing that exists: that is an unknown option (the only
+// look at the file system here). Of the arguments after the menu's two paths, which the run
+// ignores, those that look like options are kept in ignored, for the program to say so. A command
+// line that asks for nothing coherent gives Mode::Usage with a one-line reason, which the program
+// prints with the usage and status
 // 2. kBusrouteHelp is the one help text and begins with kBusrouteUsage, which begins with
 // kBusrouteMenuUsage: the program prints them and the tests compare with them.
 #pragma once
@@ -42,6 +43,7 @@ struct CommandLine {
     bool json = false;               // --format json: the one-shot answer as one JSON document
     std::string from;                // --route: the source as typed (an id or a name)
     std::string to;                  // --route: the destination as typed
+    bool journeys = false;           // --journeys: the route's answer lists the journeys too
     bool hasText = false;            // --stations TEXT was given
     std::string text;                // --stations: the text the names must hold
     const char* outbound = nullptr;  // argv's outbound path, or null when none was given

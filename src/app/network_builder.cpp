@@ -33,13 +33,13 @@ void cutAtHyphens(char* line, std::vector<char*>& names) {
 }  // namespace
 
 Model createModel() {
-    return Model{createGraph(), createBusTable(), {}, {}, {}};
+    return Model{createGraph(), createBusTable(), {}, {}, {}, {}};
 }
 
-void buildModel(Model& model) {
+void buildModel(Model& model, bool withRoutePairs) {
     copyData(model.busCopies, model.outboundCopies, model.returnCopies);
     makeBusTable(model.busTable, sizeBuses, buses.data());
-    dataProcess(model.graph, model.busTable);
+    dataProcess(model.graph, model.busTable, withRoutePairs ? &model.routePairs : nullptr);
     adjustBusVal(model.busTable);
 }
 
@@ -51,9 +51,10 @@ void releaseModel(Model& model) {
     releaseLines(model.busCopies);
     releaseLines(model.outboundCopies);
     releaseLines(model.returnCopies);
+    std::vector<RoutePairStops>().swap(model.routePairs);
 }
 
-void dataProcess(Graph g, Jrb* table) {
+void dataProcess(Graph g, Jrb* table, std::vector<RoutePairStops>* pairs) {
     int counter = 0;
     std::vector<char*> sequence;
     std::vector<int> ids;
@@ -76,6 +77,7 @@ void dataProcess(Graph g, Jrb* table) {
             }
             for (std::size_t i = 1; i < ids.size(); ++i)
                 recordHop(g, table, ids[i - 1], ids[i], bus, codeIsKey);
+            if (pairs != nullptr) pairs->push_back(RoutePairStops{bus, ids});
         }
     }
 }

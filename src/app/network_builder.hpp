@@ -8,7 +8,8 @@
 // the last outbound and the first return name included. A route pair may hold any number of
 // names. The graph keeps pointers to the pieces, so the route lines must stay in place and
 // unchanged for as long as the graph lives. A line is cut as text: bytes after a NUL are never
-// looked at.
+// looked at. Where pairs is given, it receives every route pair's bus and station ids in
+// riding order, one entry per pair in file order, as the hops were recorded.
 // Preconditions: readFile gave Ok, the listing copies are taken, makeBusTable has entered every
 // bus, and graph and table hold nothing else yet. Run it once; adjustBusVal follows.
 //
@@ -18,7 +19,9 @@
 // space only becomes the empty name.
 //
 // A Model is what one run builds from its route tables: the graph, the bus table and the
-// listing copies that option 1 prints. buildModel runs the steps in the order each needs: the
+// listing copies that option 1 prints, and, where the run asks for them (withRoutePairs), the
+// route pairs as station ids, which the rides of a route follow; the menu and busroute-check
+// need no rides and keep no copy of them. buildModel runs the steps in the order each needs: the
 // copies before dataProcess cuts the lines, the per-bus entries before any label is joined from
 // them, and the trailing separators cut only once every label is built. releaseModel releases
 // everything the model holds (the route tables stay: freeRouteTables releases them).
@@ -28,6 +31,7 @@
 
 #include "containers/jrb.hpp"
 #include "network/graph.hpp"
+#include "network/journeys.hpp"
 
 struct Model {
     Graph graph;
@@ -35,17 +39,18 @@ struct Model {
     std::vector<char*> busCopies;  // the listing copies, whole as the files hold them
     std::vector<char*> outboundCopies;
     std::vector<char*> returnCopies;
+    std::vector<RoutePairStops> routePairs;  // every route pair's stations, or none (see above)
 };
 
 // An empty graph and an empty bus table, and no copies yet.
 Model createModel();
 // Precondition: readFile gave Ok and the model is as createModel made it.
-void buildModel(Model& model);
+void buildModel(Model& model, bool withRoutePairs = false);
 // Works on a model built or only created.
 void releaseModel(Model& model);
 
 // Cuts every route pair into stations and records its bus on each hop, as described above.
-void dataProcess(Graph g, Jrb* table);
+void dataProcess(Graph g, Jrb* table, std::vector<RoutePairStops>* pairs = nullptr);
 
 // Trims name in place, as described above.
 void trim(char* name);

@@ -11,6 +11,7 @@
 #include "app/route_query.hpp"
 #include "app/station_search.hpp"
 #include "app/text_output.hpp"
+#include "network/journeys.hpp"
 #include "network/path_search.hpp"
 #include "route_format/route_format.hpp"
 #include "text/message_text.hpp"
@@ -123,21 +124,22 @@ struct Route {
     std::vector<Ride> rides;
 };
 
-Route routeOf(const Model& model, const std::vector<int>& path) {
+Route routeOf(const Model& model, const RideIndex& rides, const std::vector<int>& path) {
     Route route;
     route.stations.assign(path.rbegin(), path.rend());
     for (std::size_t i = 0; i + 1 < route.stations.size(); ++i) {
         const char* label = getEdgeValue(model.graph, route.stations[i], route.stations[i + 1]);
         route.buses.push_back(label != nullptr ? busesOfLabel(label) : std::vector<int>{});
     }
-    route.rides = coverRides(route.buses);
+    route.rides = splitRoute(rides, route.stations);
     return route;
 }
 
-void printItinerary(const Model& model, const Route& route) {
-    std::string text;
-    for (const Ride& ride : route.rides) {
-        if (&ride != &route.rides.front()) text.append("change to ");
+// The rides of a route or journey, one line each, every ride after the first a change of bus.
+void appendRides(const Model& model, const std::vector<int>& stations,
+                 const std::vector<Ride>& rides, std::string& text) {
+    for (const Ride& ride : rides) {
+        if (&ride != &rides.front()) text.append("change to ");
         std::vector<const char*> names = rideNames(model, ride);
         for (std::size_t b = 0; b < names.size(); ++b) {
             if (b > 0) text.append(" / ");
@@ -145,14 +147,47 @@ void printItinerary(const Model& model, const Route& route) {
         }
         int stops = ride.endHop - ride.firstHop;
         text.append(": ")
-            .append(stationName(model, route.stations[static_cast<std::size_t>(ride.firstHop)]))
+            .append(stationName(model, stations[static_cast<std::size_t>(ride.firstHop)]))
             .append(" -> ")
-            .append(stationName(model, route.stations[static_cast<std::size_t>(ride.endHop)]))
+            .append(stationName(model, stations[static_cast<std::size_t>(ride.endHop)]))
             .append(" (")
-            .append(idText(stops))
-            .append(stops == 1 ? " stop)\n" : " stops)\n");
+            .append(counted(stops, "stop", "stops"))
+            .append(")\n");
     }
-    writeTexts(stdout, {text});
+}
+
+// Each journey's block: its counts, then its rides as the itinerary gives them.
+void appendJourneys(const Model& model, const std::vector<Journey>& journeys, std::string& text) {
+    for (const Journey& journey : journeys) {
+        text.append(counted(static_cast<int>(journey.rides.size()), "ride", "rides"))
+            .append(", ")
+            .append(counted(journey.stops, "stop", "stops"))
+            .append("\n");
+        appendRides(model, journey.stations, journey.rides, text);
+    }
+}
+
+// One ride schema for every answer that lists rides.
+Json ridesJson(const Model& model, const std::vector<int>& stations,
+               const std::vector<Ride>& rides) {
+    Json list = Json::array();
+    for (const Ride& ride : rides) {
+        Json entry = Json::object();
+        busesJson(rideNames(model, ride), entry);
+        entry["from"] = stations[static_cast<std::size_t>(ride.firstHop)];
+        entry["to"] = stations[static_cast<std::size_t>(ride.endHop)];
+        entry["stops"] = ride.endHop - ride.firstHop;
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+Json journeysJson(const Model& model, const std::vector<Journey>& journeys) {
+    Json list = Json::array();
+    for (const Journey& journey : journeys)
+        list.push_back({{"rides", ridesJson(model, journey.stations, journey.rides)},
+                        {"stops", journey.stops}});
+    return list;
 }
 
 Json routeJson(const Model& model, int from, int to, bool connected, const Route& route) {
@@ -172,14 +207,7 @@ Json routeJson(const Model& model, int from, int to, bool connected, const Route
         busesJson(names, hop);
         document["hops"].push_back(std::move(hop));
     }
-    for (const Ride& ride : route.rides) {
-        Json entry = Json::object();
-        busesJson(rideNames(model, ride), entry);
-        entry["from"] = route.stations[static_cast<std::size_t>(ride.firstHop)];
-        entry["to"] = route.stations[static_cast<std::size_t>(ride.endHop)];
-        entry["stops"] = ride.endHop - ride.firstHop;
-        document["rides"].push_back(std::move(entry));
-    }
+    document["rides"] = ridesJson(model, route.stations, route.rides);
     return document;
 }
 
@@ -189,25 +217,34 @@ int answerRoute(const Model& model, const CommandLine& line) {
     StationIndex index = emptyStationIndex();
     int from = 0, to = 0;
     if (!resolve(model, index, line.from, from) || !resolve(model, index, line.to, to)) return 2;
+    RideIndex rides = indexRides(model.routePairs);
+    std::vector<Journey> journeys;
+    if (line.journeys) journeys = paretoJourneys(rides, from, to);
 
     if (from == to) {
         // One station is its own route, with nothing to ride.
         if (line.json) {
             Route alone;
             alone.stations.push_back(from);
-            writeJson(routeJson(model, from, to, true, alone));
+            Json document = routeJson(model, from, to, true, alone);
+            if (line.journeys) document["journeys"] = journeysJson(model, journeys);
+            writeJson(document);
         } else {
-            std::fputs("Your current location and destination are identical\n", stdout);
+            std::string text = "Your current location and destination are identical\n";
+            appendJourneys(model, journeys, text);
+            writeTexts(stdout, {text});
         }
         return 0;
     }
 
     std::vector<int> path;
     fewestStopsRoute(model.graph, from, to, path);
-    Route route = routeOf(model, path);
+    Route route = routeOf(model, rides, path);
     bool connected = !path.empty();
     if (line.json) {
-        writeJson(routeJson(model, from, to, connected, route));
+        Json document = routeJson(model, from, to, connected, route);
+        if (line.journeys) document["journeys"] = journeysJson(model, journeys);
+        writeJson(document);
         return connected ? 0 : 1;
     }
     if (!connected) {
@@ -221,7 +258,10 @@ int answerRoute(const Model& model, const CommandLine& line) {
     writeTexts(stdout, {ids});
     int count = static_cast<int>(path.size());
     if (!printPath(model.graph, model.busTable, count, path)) return 1;
-    printItinerary(model, route);
+    std::string text;
+    appendRides(model, route.stations, route.rides, text);
+    appendJourneys(model, journeys, text);
+    writeTexts(stdout, {text});
     return 0;
 }
 

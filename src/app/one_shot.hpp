@@ -8,9 +8,14 @@
 // explains (the nearest names, the names that match best, or a text far too long) while standard
 // output stays empty. The
 // route is the one the menu finds (fewest stops, the same ties), printed as the menu prints it,
-// followed by the itinerary: the fewest rides that cover it, one line each, every change of bus
-// beginning "change to "; a ride names its buses in file order, a name shared by two of them
-// once. Stations: 0, or 1 when no name holds the text. Station and bus names
+// followed by the itinerary: the fewest rides that cover it, each a stretch of one route pair in
+// its order (so a ride never turns back), one line each, every change of bus beginning
+// "change to "; a ride names its buses in file order, a name shared by two of them once. With
+// --journeys the journeys that no other beats on both rides and stops follow, fewest rides
+// first, each a line "N rides, M stops" and its rides in the same form (in JSON the key
+// "journeys", each {"rides": [...], "stops": M}, its rides as "rides" gives them); the same
+// station twice has the one journey of no ride, no route none. Stations: 0, or 1 when no name
+// holds the text. Station and bus names
 // are bytes as the route files hold them; in JSON a name that is no valid UTF-8 carries each
 // byte that is none as U+FFFD, with "name_replaced": true beside it (for a list of bus names,
 // "buses_replaced": true in the object that holds the list). Nothing changes the model; output

@@ -180,7 +180,7 @@ int runBusroute(int argc, char** argv, std::FILE* input) {
             writeTexts(stderr, {"busroute: ", quotedName(argument),
                                 " is ignored: the options go before the paths\n"});
         if (loadRouteFiles(Reporting{line.mode == Mode::Menu}, line.outbound, line.back)) {
-            buildModel(run.model);
+            buildModel(run.model, line.mode == Mode::Route);
             if (line.mode == Mode::Menu)
                 status = runMenu(run);
             else if (line.mode == Mode::Route)

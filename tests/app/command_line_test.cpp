@@ -12,7 +12,8 @@ namespace {
 
 // What a parse gave, in a line: "help", "version", "error: " and the reason; "menu" and the paths
 // given, then the arguments past them kept as ignored options; or "route [FROM] [TO]" or
-// "stations", "[TEXT]" when given, and the paths, then "; json" for --format json.
+// "stations", "[TEXT]" when given, and the paths, then "; json" for --format json and
+// "; journeys" for --journeys.
 std::string described(const CommandLine& line) {
     switch (line.mode) {
         case Mode::Help:
@@ -38,6 +39,7 @@ std::string described(const CommandLine& line) {
     if (line.hasText) text += " [" + line.text + "]";
     text += std::string(" ") + line.outbound + " " + line.back;
     if (line.json) text += "; json";
+    if (line.journeys) text += "; journeys";
     return text;
 }
 
@@ -110,6 +112,15 @@ const LineCase kLineCases[] = {
     {.name = "OptionsAmongThePaths",
      .args = {"--route", "a", "b", "o", "--format", "json", "r"},
      .result = "route [a] [b] o r; json"},
+    {.name = "RouteJourneys",
+     .args = {"--route", "a", "b", "--journeys", "o", "r"},
+     .result = "route [a] [b] o r; journeys"},
+    {.name = "JourneysFirst",
+     .args = {"--journeys", "--format", "json", "--route", "a", "b", "o", "r"},
+     .result = "route [a] [b] o r; json; journeys"},
+    {.name = "JourneysAsARouteValue",
+     .args = {"--route", "--journeys", "b", "o", "r"},
+     .result = "route [--journeys] [b] o r"},
     {.name = "AllStations", .args = {"--stations", "o", "r"}, .result = "stations o r"},
     {.name = "StationsWithText",
      .args = {"--stations", "hall", "o", "r"},
@@ -177,6 +188,18 @@ const LineCase kLineCases[] = {
     {.name = "FormatTwice",
      .args = {"--stations", "--format", "json", "--format", "text", "o", "r"},
      .result = "error: --format is given twice"},
+    {.name = "JourneysWithoutRoute",
+     .args = {"--journeys", "o", "r"},
+     .result = "error: --journeys needs --route"},
+    {.name = "JourneysWithStations",
+     .args = {"--stations", "--journeys", "o", "r"},
+     .result = "error: --journeys needs --route"},
+    {.name = "JourneysTwice",
+     .args = {"--route", "a", "b", "--journeys", "--journeys", "o", "r"},
+     .result = "error: --journeys is given twice"},
+    {.name = "JourneysTakesNoJoinedValue",
+     .args = {"--route", "a", "b", "--journeys=yes", "o", "r"},
+     .result = "error: --journeys takes no value"},
     {.name = "StationsTakesNoJoinedValue",
      .args = {"--stations=hall", "o", "r"},
      .result = "error: --stations takes no value"},
@@ -216,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, CommandLineRows, testing::ValuesIn(kLineCases),
 
 // The help names every option the parser takes, so that it cannot fall behind it.
 TEST(CommandLineHelp, NamesEveryOption) {
-    for (const char* option : {"--route FROM TO", "--stations [TEXT]", "--format json", "--  ",
-                               "-h, --help", "--version"})
+    for (const char* option : {"--route FROM TO", "--stations [TEXT]", "--journeys",
+                               "--format json", "--  ", "-h, --help", "--version"})
         EXPECT_NE(std::string(kBusrouteHelp).find(option), std::string::npos) << option;
     // The usage lines stand once: the help begins with them, and they begin with the menu's.
     EXPECT_EQ(std::string(kBusrouteHelp).rfind(kBusrouteUsage, 0), 0U);

@@ -194,6 +194,24 @@ TEST_F(ModelTest, StationNamesLiveInTheRouteLines) {
     EXPECT_EQ(getVertex(g, 2), readHolder2[0] + 3);
 }
 
+// The route pairs kept for the rides: each pair under its bus, outbound then return stations as
+// registered, a station twice in a row kept as the lines hold it (the ride index takes it once).
+TEST_F(ModelTest, RoutePairsInFileOrderForTheRides) {
+    std::FILE* out = streamOf("Bus A\nX - Y - Y\nBus B\nY - Z\n");
+    std::FILE* ret = streamOf("Bus A\nY - X\nBus B\nZ - - Y\n");
+    ASSERT_EQ(readFile(out, ret), ReadResult::Ok);
+    std::fclose(out);
+    std::fclose(ret);
+    makeBusTable(table, sizeBuses, buses.data());
+    std::vector<RoutePairStops> pairs;
+    dataProcess(g, table, &pairs);
+    ASSERT_EQ(pairs.size(), 2U);
+    EXPECT_EQ(pairs[0].bus, 0);
+    EXPECT_EQ(pairs[0].stations, (std::vector<int>{0, 1, 1, 1, 0}));
+    EXPECT_EQ(pairs[1].bus, 1);
+    EXPECT_EQ(pairs[1].stations, (std::vector<int>{1, 2, 2, 3, 1}));  // 3 is the empty name
+}
+
 // Labels are joined from the per-bus entries while these still end with the separator.
 TEST_F(ModelTest, LabelsOfTwoBusesJoinTheirNames) {
     build("Bus A\nX - Y\nBus B\nX - Y\n", "Bus A\nY - Z\nBus B\nY - W\n");

@@ -89,6 +89,59 @@ const OneShotCase kOneShotCases[] = {
      "",
      0},
 
+    // ---- Journeys: fewest rides first, each with fewer stops than the one before ----
+    {"Journeys",
+     {"--route", "0", "eastfield depot", "--journeys"},
+     "0 2 22 23 24 8 \n"
+     "Harbour Terminal (Line 10 Night Owl) --> Merchants Row (Line 10 Night Owl) --> Opera House "
+     "(Line 3 Cathedral/Line 10 Night Owl) --> City Hospital (Line 3 Cathedral) --> Clocktower "
+     "(Line 3 Cathedral/Line 6 Eastfield) --> Eastfield Depot\n"
+     "Line 10 Night Owl: Harbour Terminal -> City Hospital (3 stops)\n"
+     "change to Line 3 Cathedral: City Hospital -> Eastfield Depot (2 stops)\n"
+     "1 ride, 8 stops\n"
+     "Line 1 Harbour Crosstown: Harbour Terminal -> Eastfield Depot (8 stops)\n"
+     "2 rides, 5 stops\n"
+     "Line 10 Night Owl: Harbour Terminal -> Opera House (2 stops)\n"
+     "change to Line 3 Cathedral: Opera House -> Eastfield Depot (3 stops)\n",
+     "",
+     0},
+    {"JourneysBeforeTheRoute",
+     {"--journeys", "--route", "harbour terminal", "Velmora Airfield"},
+     "0 2 3 4 5 6 7 25 26 \n"
+     "Harbour Terminal (Line 10 Night Owl) --> Merchants Row (Line 1 Harbour Crosstown) --> "
+     "Central Square (Line 1 Harbour Crosstown/Line 2 University/Line 4 Airfield Express) --> "
+     "Lantern Avenue (Line 1 Harbour Crosstown/Line 2 University/Line 4 Airfield Express) --> "
+     "Guild Hall (Line 1 Harbour Crosstown/Line 4 Airfield Express) --> Old Mint (Line 1 "
+     "Harbour Crosstown/Line 4 Airfield Express) --> Copper Bridge (Line 4 Airfield Express) --> "
+     "Cargo Yard (Line 4 Airfield Express) --> Velmora Airfield\n"
+     "Line 10 Night Owl: Harbour Terminal -> Merchants Row (1 stop)\n"
+     "change to Line 1 Harbour Crosstown: Merchants Row -> Copper Bridge (5 stops)\n"
+     "change to Line 4 Airfield Express: Copper Bridge -> Velmora Airfield (2 stops)\n"
+     "2 rides, 9 stops\n"
+     "Line 1 Harbour Crosstown: Harbour Terminal -> Central Square (3 stops)\n"
+     "change to Line 4 Airfield Express: Central Square -> Velmora Airfield (6 stops)\n"
+     "3 rides, 8 stops\n"
+     "Line 10 Night Owl: Harbour Terminal -> Merchants Row (1 stop)\n"
+     "change to Line 1 Harbour Crosstown: Merchants Row -> Central Square (1 stop)\n"
+     "change to Line 4 Airfield Express: Central Square -> Velmora Airfield (6 stops)\n",
+     "",
+     0},
+    {"OneJourneyOfOneRide",
+     {"--route", "lantern", "MINT", "--journeys"},
+     "4 5 6 \n"
+     "Lantern Avenue (Line 1 Harbour Crosstown/Line 2 University/Line 4 Airfield Express) --> "
+     "Guild Hall (Line 1 Harbour Crosstown/Line 4 Airfield Express) --> Old Mint\n"
+     "Line 1 Harbour Crosstown / Line 4 Airfield Express: Lantern Avenue -> Old Mint (2 stops)\n"
+     "1 ride, 2 stops\n"
+     "Line 1 Harbour Crosstown / Line 4 Airfield Express: Lantern Avenue -> Old Mint (2 stops)\n",
+     "",
+     0},
+    {"JourneysOfTheSameStation",
+     {"--route", "Fishmarket", "1", "--journeys"},
+     "Your current location and destination are identical\n0 rides, 0 stops\n",
+     "",
+     0},
+
     // ---- Names that find no single station ----
     {"AmbiguousText",
      {"--route", "hall", "0"},
@@ -198,6 +251,22 @@ const OneShotCase kOneShotCases[] = {
      {"--stations", "--route", "0", "1"},
      "",
      wrongLine("--route and --stations cannot be given together"),
+     2},
+    {"JourneysWithoutRoute", {"--journeys"}, "", wrongLine("--journeys needs --route"), 2},
+    {"JourneysWithStations",
+     {"--stations", "--journeys"},
+     "",
+     wrongLine("--journeys needs --route"),
+     2},
+    {"JourneysTwice",
+     {"--route", "0", "1", "--journeys", "--journeys"},
+     "",
+     wrongLine("--journeys is given twice"),
+     2},
+    {"JourneysAfterDashDashIsAPath",
+     {"--route", "0", "1", "--", "--journeys"},
+     "",
+     wrongLine("too many arguments: OUTBOUND_FILE RETURN_FILE are 2, 3 are given"),
      2},
 };
 
@@ -309,6 +378,59 @@ TEST(OneShotRoute, NotConnectedInTextAndJson) {
     EXPECT_EQ(json.exitStatus, 1);
 }
 
+// Outbound A B C, return C B D: the fewest-stops route A B D leaves the outbound line at B for
+// the return line, so it is two rides of one bus; staying on through C is the journey of one ride.
+TEST(OneShotRoute, RidesNeverTurnBack) {
+    FixtureDir dir;
+    std::string out = dir.path + "/outbound", ret = dir.path + "/return";
+    ASSERT_TRUE(writeFixture(out, file("Bus 1\nA - B - C\n")) &&
+                writeFixture(ret, file("Bus 1\nC - B - D\n")));
+    const std::string route =
+        "0 1 3 \nA (Bus 1) --> B (Bus 1) --> D\n"
+        "Bus 1: A -> B (1 stop)\n"
+        "change to Bus 1: B -> D (1 stop)\n";
+    ProgramResult text = runBusrouteBinary({"--route", "A", "D", out, ret}, "", kHangSeconds);
+    EXPECT_EQ(text.out, route);
+    EXPECT_EQ(text.exitStatus, 0);
+    ProgramResult journeys =
+        runBusrouteBinary({"--route", "A", "D", "--journeys", out, ret}, "", kHangSeconds);
+    EXPECT_EQ(journeys.out, route +
+                                "1 ride, 4 stops\n"
+                                "Bus 1: A -> D (4 stops)\n"
+                                "2 rides, 2 stops\n"
+                                "Bus 1: A -> B (1 stop)\n"
+                                "change to Bus 1: B -> D (1 stop)\n");
+    EXPECT_EQ(journeys.err, "");
+    EXPECT_EQ(journeys.exitStatus, 0);
+
+    ProgramResult json = runBusrouteBinary(
+        {"--route", "A", "D", "--format", "json", "--journeys", out, ret}, "", kHangSeconds);
+    nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << json.out;
+    const nlohmann::json rides = nlohmann::json::parse(R"([
+        {"buses": ["Bus 1"], "from": 0, "to": 1, "stops": 1},
+        {"buses": ["Bus 1"], "from": 1, "to": 3, "stops": 1}])");
+    EXPECT_EQ(doc["rides"], rides);
+    EXPECT_EQ(doc["journeys"], nlohmann::json::parse(R"([
+        {"rides": [{"buses": ["Bus 1"], "from": 0, "to": 3, "stops": 4}], "stops": 4},
+        {"rides": [{"buses": ["Bus 1"], "from": 0, "to": 1, "stops": 1},
+                   {"buses": ["Bus 1"], "from": 1, "to": 3, "stops": 1}], "stops": 2}])"));
+    EXPECT_EQ(json.exitStatus, 0);
+
+    // No way back from D: no route, and no journey either.
+    ProgramResult none =
+        runBusrouteBinary({"--route", "D", "A", "--journeys", out, ret}, "", kHangSeconds);
+    EXPECT_EQ(none.out, "Given source and destination are not connected\n");
+    EXPECT_EQ(none.exitStatus, 1);
+    ProgramResult noneJson = runBusrouteBinary(
+        {"--route", "D", "A", "--journeys", "--format", "json", out, ret}, "", kHangSeconds);
+    doc = nlohmann::json::parse(noneJson.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << noneJson.out;
+    EXPECT_EQ(doc["connected"], false);
+    EXPECT_EQ(doc["journeys"], nlohmann::json::array());
+    EXPECT_EQ(noneJson.exitStatus, 1);
+}
+
 // ---- JSON ----------------------------------------------------------------------------------
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -328,7 +450,7 @@ std::string joined(const nlohmann::json& names, const char* separator) {
 }
 
 // The JSON document says what the text answer says, field by field: the ends, the ids, the
-// names with the buses of every hop, and every ride.
+// names with the buses of every hop, every ride, and with --journeys every journey.
 TEST(OneShotJson, SaysWhatTheTextSays) {
     const std::vector<std::vector<std::string>> queries = {{"1", "22"},
                                                            {"harbour terminal", "Velmora Airfield"},
@@ -337,50 +459,78 @@ TEST(OneShotJson, SaysWhatTheTextSays) {
                                                            {"Central Square", "canal basin"},
                                                            {"0", "8"}};
     for (const std::vector<std::string>& q : queries) {
-        SCOPED_TRACE(q[0] + " -> " + q[1]);
-        ProgramResult text = runBusrouteBinary({"--route", q[0], q[1], kOut, kRet}, "");
-        ProgramResult json =
-            runBusrouteBinary({"--route", q[0], q[1], "--format", "json", kOut, kRet}, "");
-        ASSERT_EQ(text.exitStatus, 0);
-        ASSERT_EQ(json.exitStatus, 0);
-        EXPECT_EQ(json.err, "");
-        nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
-        ASSERT_FALSE(doc.is_discarded()) << json.out;
-        std::vector<std::string> lines = linesOf(text.out);
-        const nlohmann::json& stations = doc["stations"];
-        const nlohmann::json& hops = doc["hops"];
-        const nlohmann::json& rides = doc["rides"];
-        ASSERT_EQ(lines.size(), 2 + rides.size());
-        ASSERT_EQ(hops.size() + 1, stations.size());
+        for (bool withJourneys : {false, true}) {
+            SCOPED_TRACE(q[0] + " -> " + q[1] + (withJourneys ? " with journeys" : ""));
+            std::vector<std::string> options = {"--route", q[0], q[1]};
+            if (withJourneys) options.push_back("--journeys");
+            std::vector<std::string> textArgs = options, jsonArgs = options;
+            textArgs.insert(textArgs.end(), {kOut, kRet});
+            jsonArgs.insert(jsonArgs.end(), {"--format", "json", kOut, kRet});
+            ProgramResult text = runBusrouteBinary(textArgs, "");
+            ProgramResult json = runBusrouteBinary(jsonArgs, "");
+            ASSERT_EQ(text.exitStatus, 0);
+            ASSERT_EQ(json.exitStatus, 0);
+            EXPECT_EQ(json.err, "");
+            nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
+            ASSERT_FALSE(doc.is_discarded()) << json.out;
+            std::vector<std::string> lines = linesOf(text.out);
+            const nlohmann::json& stations = doc["stations"];
+            const nlohmann::json& hops = doc["hops"];
+            const nlohmann::json& rides = doc["rides"];
+            const nlohmann::json journeys = doc.value("journeys", nlohmann::json::array());
+            EXPECT_EQ(doc.contains("journeys"), withJourneys);
+            std::size_t journeyLines = 0;
+            for (const auto& journey : journeys)
+                journeyLines += 1 + journey["rides"].size();
+            ASSERT_EQ(lines.size(), 2 + rides.size() + journeyLines);
+            ASSERT_EQ(hops.size() + 1, stations.size());
 
-        EXPECT_EQ(doc["connected"], true);
-        EXPECT_EQ(doc["from"], stations.front());
-        EXPECT_EQ(doc["to"], stations.back());
-        std::string ids, names;
-        for (std::size_t i = 0; i < stations.size(); ++i) {
-            ids += std::to_string(stations[i]["id"].get<int>()) + " ";
-            names += stations[i]["name"].get<std::string>();
-            if (i + 1 == stations.size()) break;
-            EXPECT_EQ(hops[i]["from"], stations[i]["id"]);
-            EXPECT_EQ(hops[i]["to"], stations[i + 1]["id"]);
-            names += " (" + joined(hops[i]["buses"], "/") + ") --> ";
-        }
-        EXPECT_EQ(lines[0], ids);
-        EXPECT_EQ(lines[1], names);
+            EXPECT_EQ(doc["connected"], true);
+            EXPECT_EQ(doc["from"], stations.front());
+            EXPECT_EQ(doc["to"], stations.back());
+            std::string ids, names;
+            for (std::size_t i = 0; i < stations.size(); ++i) {
+                ids += std::to_string(stations[i]["id"].get<int>()) + " ";
+                names += stations[i]["name"].get<std::string>();
+                if (i + 1 == stations.size()) break;
+                EXPECT_EQ(hops[i]["from"], stations[i]["id"]);
+                EXPECT_EQ(hops[i]["to"], stations[i + 1]["id"]);
+                names += " (" + joined(hops[i]["buses"], "/") + ") --> ";
+            }
+            EXPECT_EQ(lines[0], ids);
+            EXPECT_EQ(lines[1], names);
 
-        auto nameOf = [&](const nlohmann::json& id) {
-            for (const auto& s : stations)
-                if (s["id"] == id) return s["name"].get<std::string>();
-            return std::string("?");
-        };
-        for (std::size_t i = 0; i < rides.size(); ++i) {
-            const nlohmann::json& ride = rides[i];
-            int stops = ride["stops"].get<int>();
-            std::string line = std::string(i == 0 ? "" : "change to ") +
-                               joined(ride["buses"], " / ") + ": " + nameOf(ride["from"]) + " -> " +
-                               nameOf(ride["to"]) + " (" + std::to_string(stops) +
-                               (stops == 1 ? " stop)" : " stops)");
-            EXPECT_EQ(lines[2 + i], line);
+            // A journey may pass stations off the route: their names come from the station list.
+            ProgramResult list =
+                runBusrouteBinary({"--stations", "--format", "json", kOut, kRet}, "");
+            const nlohmann::json all = nlohmann::json::parse(list.out, nullptr, false)["stations"];
+            auto nameOf = [&](const nlohmann::json& id) {
+                for (const auto& s : all)
+                    if (s["id"] == id) return s["name"].get<std::string>();
+                return std::string("?");
+            };
+            auto rideLines = [&](const nlohmann::json& list, std::size_t first) {
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    const nlohmann::json& ride = list[i];
+                    int stops = ride["stops"].get<int>();
+                    std::string line = std::string(i == 0 ? "" : "change to ") +
+                                       joined(ride["buses"], " / ") + ": " + nameOf(ride["from"]) +
+                                       " -> " + nameOf(ride["to"]) + " (" + std::to_string(stops) +
+                                       (stops == 1 ? " stop)" : " stops)");
+                    EXPECT_EQ(lines[first + i], line);
+                }
+            };
+            rideLines(rides, 2);
+            std::size_t next = 2 + rides.size();
+            for (const auto& journey : journeys) {
+                std::size_t count = journey["rides"].size();
+                int stops = journey["stops"].get<int>();
+                EXPECT_EQ(lines[next],
+                          std::to_string(count) + (count == 1 ? " ride, " : " rides, ") +
+                              std::to_string(stops) + (stops == 1 ? " stop" : " stops"));
+                rideLines(journey["rides"], next + 1);
+                next += 1 + count;
+            }
         }
     }
 }
