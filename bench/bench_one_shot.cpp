@@ -12,7 +12,14 @@
 // and, in process on the network built once, the lookup that names add to a query:
 //   lookup/exact_name         findStation on the exact name (the graph's name index)
 //   lookup/folded_name        a fresh index folded over every name, then findStation on the
-//                             upper-case name: the one pass a one-shot run makes at most
+//                             upper-case name: the one pass a one-shot run makes
+//   lookup/typo_name          the same for the lower-case name with two letters of its
+//                             longest word swapped, which only the typo rule finds
+//   lookup/no_match           the same for a text that no name matches: the nearest names
+//   lookup/long_text          the same for 128 K typed letters, refused as far longer than
+//                             every name
+// and the same five on a network of 15 route pairs (679 stations, a city's size):
+// lookup_city/<form>.
 // Before anything is timed, the one-shot route's first two lines are checked to be the menu's
 // route lines; a difference ends the run with status 1.
 #include <benchmark/benchmark.h>
@@ -48,7 +55,8 @@ namespace {
 struct Setup {
     std::string dir, outbound, back, answer;
     int from, to;
-    std::string fromName, toName;  // the exact name, and the other in upper case
+    std::string fromName, toName;        // the exact name, and the other in upper case
+    std::string cityOutbound, cityBack;  // the small network
 };
 
 bool writeText(const std::string& path, const std::string& text) {
@@ -63,15 +71,15 @@ std::string readAll(const std::string& path) {
 }
 
 // The network as busroute builds it at start-up.
-Model loadModel(const Setup& setup) {
+Model loadModel(const std::string& outboundPath, const std::string& backPath) {
     Model model = createModel();
-    std::FILE* outbound = std::fopen(setup.outbound.c_str(), "r");
-    std::FILE* back = std::fopen(setup.back.c_str(), "r");
-    if (outbound == nullptr || back == nullptr) fail("cannot open " + setup.outbound);
+    std::FILE* outbound = std::fopen(outboundPath.c_str(), "r");
+    std::FILE* back = std::fopen(backPath.c_str(), "r");
+    if (outbound == nullptr || back == nullptr) fail("cannot open " + outboundPath);
     ReadResult result = readFile(outbound, back);
     std::fclose(outbound);
     std::fclose(back);
-    if (result != ReadResult::Ok) fail("busroute cannot load " + setup.outbound);
+    if (result != ReadResult::Ok) fail("busroute cannot load " + outboundPath);
     buildModel(model);
     return model;
 }
@@ -100,8 +108,13 @@ Setup& setup() {
         generateNetwork(1000, kBenchSeed, outbound, back);
         if (!writeText(made.outbound, outbound) || !writeText(made.back, back))
             fail("cannot write the network");
+        made.cityOutbound = made.dir + "/city_outbound.txt";
+        made.cityBack = made.dir + "/city_return.txt";
+        generateNetwork(15, kBenchSeed, outbound, back);
+        if (!writeText(made.cityOutbound, outbound) || !writeText(made.cityBack, back))
+            fail("cannot write the small network");
         // A long route: from station 0 to the farthest of a few candidates that it reaches.
-        Model model = loadModel(made);
+        Model model = loadModel(made.outbound, made.back);
         std::vector<int> route;
         std::size_t longest = 0;
         for (int to = 1000; to < 30000; to += 997) {
@@ -191,13 +204,65 @@ void processRun(benchmark::State& state, std::vector<std::string> args, bool men
     }
 }
 
-void lookup(benchmark::State& state, bool folded) {
-    Model model = loadModel(setup());
-    const std::string& typed = folded ? setup().toName : setup().fromName;
+enum class Typed { Exact, Folded, Typo, NoMatch, LongText };
+
+// The name in lower case with two neighbours of its longest word swapped: one edit.
+std::string withASwap(const std::string& name) {
+    std::string text = name;
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::size_t best = 0, bestLength = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end - start > bestLength) {
+            best = start;
+            bestLength = end - start;
+        }
+        start = end + 1;
+    }
+    std::size_t at = best + bestLength / 2;
+    while (at + 1 < best + bestLength && text[at] == text[at + 1])
+        ++at;
+    if (bestLength < 4 || text[at] == text[at + 1]) fail("no word to swap letters in: " + name);
+    std::swap(text[at], text[at + 1]);
+    return text;
+}
+
+void lookup(benchmark::State& state, Typed form, bool city) {
+    Model model = city ? loadModel(setup().cityOutbound, setup().cityBack)
+                       : loadModel(setup().outbound, setup().back);
+    int target = city ? 1 : setup().to;
+    std::string name = getVertex(model.graph, target);
+    std::string typed;
+    MatchKind expected = MatchKind::Station;
+    switch (form) {
+        case Typed::Exact:
+            typed = name;
+            break;
+        case Typed::Folded:
+            typed = upper(name);
+            break;
+        case Typed::Typo:
+            typed = withASwap(name);
+            break;
+        case Typed::NoMatch:
+            typed = "Qwxz Vvjk Ppqy";
+            expected = MatchKind::NoMatch;
+            break;
+        case Typed::LongText:
+            typed = std::string(128 * 1024, 'q');
+            expected = MatchKind::TooLong;
+            break;
+    }
+    {
+        StationIndex index = emptyStationIndex();
+        StationMatch match = findStation(model.graph, index, typed);
+        if (match.kind != expected || (expected == MatchKind::Station && match.id != target))
+            fail("the text \"" + typed.substr(0, 40) + "\" is not answered as expected");
+    }
     for (auto _ : state) {
         StationIndex index = emptyStationIndex();
         StationMatch match = findStation(model.graph, index, typed);
-        if (match.kind != MatchKind::Station) fail("the name finds no station");
         benchmark::DoNotOptimize(match.id);
     }
     releaseLoaded(model);
@@ -228,13 +293,24 @@ int main(int argc, char** argv) {
         false)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("lookup/exact_name", lookup, false)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("lookup/folded_name", lookup, true)->Unit(benchmark::kMicrosecond);
+    const std::pair<const char*, Typed> forms[] = {{"exact_name", Typed::Exact},
+                                                   {"folded_name", Typed::Folded},
+                                                   {"typo_name", Typed::Typo},
+                                                   {"no_match", Typed::NoMatch},
+                                                   {"long_text", Typed::LongText}};
+    for (bool city : {false, true})
+        for (const auto& [label, form] : forms) {
+            std::string title = std::string(city ? "lookup_city/" : "lookup/") + label;
+            benchmark::RegisterBenchmark(title.c_str(), lookup, form, city)
+                ->Unit(benchmark::kMicrosecond);
+        }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::remove(setup().outbound.c_str());
     std::remove(setup().back.c_str());
     std::remove(setup().answer.c_str());
+    std::remove(setup().cityOutbound.c_str());
+    std::remove(setup().cityBack.c_str());
     ::rmdir(setup().dir.c_str());
     return 0;
 }

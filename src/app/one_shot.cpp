@@ -74,6 +74,11 @@ bool resolve(const Model& model, StationIndex& index, const std::string& typed, 
             for (int candidate : match.candidates)
                 listStation(model, candidate, why);
             break;
+        case MatchKind::TooLong:
+            why.append("no station is named ")
+                .append(quotedName(typed))
+                .append("; the text is far longer than every station's name\n");
+            break;
         case MatchKind::Ambiguous:
             why.append(quotedName(typed)).append(" names several stations:\n");
             for (int candidate : match.candidates)

@@ -5,7 +5,8 @@
 // one JSON document, and give the exit status. A route: 0 when printed, or when both ends are
 // the same station (the identical message); 1 when none exists ("Given source and destination
 // are not connected"); 2 when a typed station finds no single station, which standard error
-// explains (the nearest names, or the names that match) while standard output stays empty. The
+// explains (the nearest names, the names that match best, or a text far too long) while standard
+// output stays empty. The
 // route is the one the menu finds (fewest stops, the same ties), printed as the menu prints it,
 // followed by the itinerary: the fewest rides that cover it, each a stretch of one route pair in
 // its order (so a ride never turns back), one line each, every change of bus beginning

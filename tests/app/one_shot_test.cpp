@@ -149,12 +149,19 @@ const OneShotCase kOneShotCases[] = {
      "busroute: \"hall\" names several stations:\n  5 - Guild Hall\n  13 - Town Hall\n",
      2},
     {"AmbiguousManyCounted",
-     {"--route", "0", "r"},
+     {"--route", "0", "c"},
      "",
-     "busroute: \"r\" names several stations:\n  0 - Harbour Terminal\n  1 - Fishmarket\n"
-     "  2 - Merchants Row\n  3 - Central Square\n  4 - Lantern Avenue\n  7 - Copper Bridge\n"
-     "  9 - Northgate Station\n  10 - Millbrook\n  11 - Velmora University\n"
-     "  12 - Library Steps\n  and 28 more\n",
+     "busroute: \"c\" names several stations:\n  3 - Central Square\n  7 - Copper Bridge\n"
+     "  19 - Thistle Common\n  20 - Chapel Hill\n  21 - Cathedral Close\n"
+     "  23 - City Hospital\n  24 - Clocktower\n  25 - Cargo Yard\n  31 - Canal Basin\n"
+     "  38 - Foundry Close\n  and 1 more\n",
+     2},
+    {"PieceInsideAWordMatchesNot",
+     {"--route", "0", "brook"},
+     "",
+     "busroute: no station is named \"brook\"; the nearest names:\n"
+     "  10 - Millbrook\n  32 - Brickyard\n  14 - Southmoor\n  29 - Saltworks\n"
+     "  42 - Hollow Oak\n",
      2},
     {"NoMatchWithNearestNames",
      {"--route", "Harbr Terminal", "0"},
@@ -167,7 +174,20 @@ const OneShotCase kOneShotCases[] = {
      {"--route", "0", "Atlantis"},
      "",
      "busroute: no station is named \"Atlantis\"; the nearest names:\n"
-     "  6 - Old Mint\n  29 - Saltworks\n  40 - Aspen Row\n  10 - Millbrook\n  13 - Town Hall\n",
+     "  29 - Saltworks\n  6 - Old Mint\n  40 - Aspen Row\n  10 - Millbrook\n  13 - Town Hall\n",
+     2},
+    {"OneTypoInAName",
+     {"--route", "harbuor terminal", "fishmraket"},
+     "0 1 \n"
+     "Harbour Terminal (Line 1 Harbour Crosstown) --> Fishmarket\n"
+     "Line 1 Harbour Crosstown: Harbour Terminal -> Fishmarket (1 stop)\n",
+     "",
+     0},
+    {"TextFarLongerThanEveryName",
+     {"--route", std::string(100, 'x'), "0"},
+     "",
+     "busroute: no station is named \"" + std::string(80, 'x') +
+         "...\" (100 bytes); the text is far longer than every station's name\n",
      2},
     {"IdThatIsNoStation", {"--route", "0", "999"}, "", "busroute: no station has the id 999\n", 2},
     // What was typed is quoted as the companion tools quote names: an escape sequence does not
