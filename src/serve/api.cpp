@@ -76,6 +76,9 @@ Response notFoundStation(const ServeData& data, const std::string& typed,
         case MatchKind::Ambiguous:
             message = "\"" + typed + "\" names several stations";
             break;
+        case MatchKind::TooLong:
+            message = "\"" + typed + "\" is far longer than every station's name";
+            break;
         default:
             message = "no station is named \"" + typed + "\"";
             break;
@@ -97,36 +100,42 @@ bool readLimit(const Target& target, int& limit) {
            limit >= 1 && limit <= kMaxLimit;
 }
 
-// The ranking of the station search: an id's station, the names that fold to the text, those
-// that hold it, then the nearest names; each station once.
+// The station search's own answer first (its one station, or its best matches, or its nearest
+// names, in its order), then the other names that hold the text piece by piece, in ascending
+// id, then the names nearest it by edits: each station once, up to limit.
 std::vector<int> rankedStations(const Model& model, SearchState& search, std::string_view text,
                                 std::size_t limit) {
     StationIndex& index = search.index;
     fillStationIndex(model.graph, index);
     std::vector<int> ranked;
     std::vector<char> taken(index.ids.size(), 0);
-    auto take = [&](std::size_t i) {
+    auto take = [&](int id) {
+        auto at = std::lower_bound(index.ids.begin(), index.ids.end(), id);
+        if (at == index.ids.end() || *at != id) return;
+        auto i = static_cast<std::size_t>(at - index.ids.begin());
         if (ranked.size() < limit && taken[i] == 0) {
             taken[i] = 1;
-            ranked.push_back(index.ids[i]);
+            ranked.push_back(id);
         }
     };
-    if (!text.empty() &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        StationMatch byId = findStation(model.graph, index, text);
-        auto at = std::lower_bound(index.ids.begin(), index.ids.end(), byId.id);
-        if (byId.kind == MatchKind::Station && at != index.ids.end() && *at == byId.id)
-            take(static_cast<std::size_t>(at - index.ids.begin()));
+    std::string bare = bareName(text);
+    if (bare.empty()) {
+        for (int id : index.ids)
+            take(id);
+        return ranked;
     }
-    std::string folded = foldName(text);
-    for (std::size_t i = 0; i < index.ids.size(); ++i)
-        if (index.folded[i] == folded) take(i);
-    for (std::size_t i = 0; i < index.ids.size(); ++i)
-        if (index.folded[i].find(folded) != std::string::npos) take(i);
-    if (ranked.size() < limit && !folded.empty()) {
-        std::vector<std::pair<int, std::size_t>> nearest;  // (distance, index), then by id
+    StationMatch match = findStation(model.graph, index, text);
+    if (match.kind == MatchKind::TooLong) return ranked;
+    if (match.kind == MatchKind::Station) take(match.id);
+    for (int id : match.candidates)
+        take(id);
+    for (int id : stationsHolding(model.graph, index, text))
+        take(id);
+    if (ranked.size() < limit) {
+        std::vector<std::pair<int, int>> nearest;  // (edits, id)
         for (std::size_t i = 0; i < index.ids.size(); ++i)
-            if (taken[i] == 0) nearest.emplace_back(editDistance(folded, index.folded[i]), i);
+            if (taken[i] == 0)
+                nearest.emplace_back(editDistance(bare, bareKey(index, i)), index.ids[i]);
         std::size_t shown = std::min(nearest.size(), limit - ranked.size());
         std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(shown),
                           nearest.end());
