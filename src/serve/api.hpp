@@ -7,8 +7,9 @@
 // {"error": {"status": N, "message": TEXT}}, and a typed station that finds no single station
 // adds "suggestions" (the stations nearest it, or those it matches). A route's document is
 // routeDocument's, the bytes busroute --route X Y --journeys --format json prints; the stations
-// of a search come as the station search ranks them: the station of an id, then the names that
-// fold to the text, then those that hold it, in ascending id, then the nearest names. No path
+// of a search come as the station search ranks them: findStation's answer first (its station,
+// its best matches or its nearest names, in its order), then the names that hold the text
+// piece by piece, in ascending id, then the names nearest by edits. No path
 // reaches the file system. ServeData is read-only once made and shared by every thread; each
 // thread passes its own SearchState. Names are JSON strings, never markup; a name that is no
 // valid UTF-8 is sent with U+FFFD and "name_replaced" as busroute's JSON does.

@@ -2,6 +2,7 @@
 
 Every wait is bounded in time; a server is stopped by its own process id only.
 """
+import atexit
 import os
 import select
 import signal
@@ -10,6 +11,14 @@ import subprocess
 import time
 
 STARTUP_SECONDS = 20
+# Every server started, so that a test that fails half-way leaves none running.
+started = []
+
+
+@atexit.register
+def kill_left_over():
+    for server in started:
+        server.kill()
 
 
 class Server:
@@ -21,6 +30,8 @@ class Server:
             [binary, "--listen", "127.0.0.1:0"] + list(args),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=write_end)
         os.close(write_end)
+        self.stderr_pipe = read_end
+        started.append(self)
         self.port = None
         line = b""
         deadline = time.monotonic() + STARTUP_SECONDS
@@ -32,7 +43,6 @@ class Server:
                     break
                 line += chunk
         self.first_line = line.decode("utf-8", "replace")
-        self.stderr_pipe = read_end
         prefix = "busroute-serve: serving http://127.0.0.1:"
         if self.first_line.startswith(prefix):
             self.port = int(self.first_line[len(prefix):].split("/")[0])
@@ -62,7 +72,8 @@ class Server:
         if self.stderr_pipe is not None:
             os.close(self.stderr_pipe)
             self.stderr_pipe = None
-        self.stderr_file.close()
+        if not self.stderr_file.closed:
+            self.stderr_file.close()
 
     def connect(self, timeout=10.0):
         sock = socket.create_connection(("127.0.0.1", self.port), timeout=timeout)
