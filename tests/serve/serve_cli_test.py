@@ -73,7 +73,13 @@ with second.connect() as sock:
     sock.sendall(b"GET /api/v1/buses HTTP/1.1\r\nHo")
     status, took = second.stop(signal.SIGTERM)
     check(status == 0 and took < 5, "SIGTERM: %d after %.2f s" % (status, took))
-    check(sock.recv(100) == b"", "the half request is dropped")
+    # Dropped: the connection ends without an answer (a close, or a reset when the server had
+    # not read the bytes yet).
+    try:
+        rest = sock.recv(100)
+    except ConnectionResetError:
+        rest = b""
+    check(rest == b"", "the half request is dropped: %r" % rest)
 
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)
