@@ -11,7 +11,14 @@
 // tables that readFile filled, and change nothing but the findings.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "check/check_state.hpp"
 
 void checkCapacities(Check& c);
+// What a text holds of invisible characters (utf8.hpp's isInvisible) from offset from on: "an
+// invisible character, U+200B at column 4" (columns count from column0 + 1); empty for none.
+std::string invisibleText(std::string_view text, std::size_t from, std::size_t column0);
 void checkLines(Check& c);

@@ -123,6 +123,14 @@ struct CheckCase {
     std::string positions = {};  // the positions file's text, written when not empty
 };
 
+// A route line of the names given, over and over, count names in all.
+std::string repeatedLine(const std::vector<std::string>& names, int count) {
+    std::string line;
+    for (int i = 0; i < count; ++i)
+        line += (i == 0 ? "" : " - ") + names[static_cast<std::size_t>(i) % names.size()];
+    return line;
+}
+
 const std::string kPositionsForm =
     "this line is not NAME<TAB>LATITUDE<TAB>LONGITUDE in degrees (latitude -90 to 90, longitude "
     "-180 to 180), so it places no station\n";
@@ -655,11 +663,11 @@ const CheckCase kCheckCases[] = {
          "spacing" +
          kTwoStations +
          "@O:2:1: note: \"\xC3\x84rzte\" first stands here\n"
-         "@O:2:37: warning: \"Central Square\" differs from \"Central\xC2\xA0Square\" only in case "
+         "@O:2:37: warning: \"Central Square\" differs from \"Central\\u00A0Square\" only in case "
          "or "
          "spacing" +
          kTwoStations +
-         "@O:2:19: note: \"Central\xC2\xA0Square\" first stands here\n"
+         "@O:2:19: note: \"Central\\u00A0Square\" first stands here\n"
          "@O:4:10: warning: \"Caf\xC3\xA9\" differs from \"Cafe\xCC\x81\" only in Unicode form, "
          "case "
          "or spacing" +
@@ -722,6 +730,154 @@ const CheckCase kCheckCases[] = {
      oneWayParts(12) + "@R:2:1: note: this return line is not its outbound line (@O:2) reversed\n"
                        "1 bus, 1 route pair, 12 stations, 11 hops: 0 errors, 1 warning\n",
      0},
+    // ---- What a person cannot see ----
+    // A zero-width space and a soft hyphen: each told where its station first stands, by code
+    // point and column, and quoted as \uXXXX; the return line then differs by nothing else.
+    {"InvisibleCharactersInNames",
+     file("Bus A\nHarbour - Airport - Market\n"),
+     "Bus A\nMar\xC2\xADket - Airport - Har\xE2\x80\x8B"
+     "bour\n",
+     {},
+     "@R:2:4: warning: the station name \"Mar\\u00ADket\" holds an invisible character, U+00AD "
+     "at column 4, which busroute keeps in the name: it is another station than \"Market\"\n"
+     "@R:2:22: warning: no route leads from \"Har\\u200Bbour\" to \"Harbour\": the network falls "
+     "into 3" +
+         kParts +
+         "@O:2:1: note: part 1 of 3: \"Harbour\" alone; no hop enters it\n"
+         "@O:2:11: note: part 2 of 3: \"Airport\" and 2 other stations; hops enter and leave it\n"
+         "@R:2:22: note: part 3 of 3: \"Har\\u200Bbour\" alone; no hop leaves it\n"
+         "@R:2:25: warning: the station name \"Har\\u200Bbour\" holds an invisible character, "
+         "U+200B at column 25, which busroute keeps in the name: it is another station than "
+         "\"Harbour\"\n"
+         "1 bus, 1 route pair, 5 stations, 5 hops: 0 errors, 3 warnings\n",
+     0},
+    // A Cyrillic "а" for the Latin "a": confusable by their skeletons. A name that mixes
+    // scripts but looks like no other (Japanese: Han, kana, digits) is no finding.
+    {"ConfusableNames",
+     file("Bus A\nHarbour - Airport - \xE5\x8D\x97\xE5\x85\xAC\xE5\x9C\x92\xE5\x89\x8D"
+          "1\n"),
+     "Bus A\n\xE5\x8D\x97\xE5\x85\xAC\xE5\x9C\x92\xE5\x89\x8D"
+     "1 - Airport - H\xD0\xB0rbour\n",
+     {},
+     "@R:2:27: warning: \"H\xD0\xB0rbour\" looks like \"Harbour\" (U+0430 where it has U+0061), "
+     "and busroute takes them as two stations\n"
+     "@O:2:1: note: \"Harbour\" first stands here\n"
+     "@R:2:27: warning: no route leads from \"H\xD0\xB0rbour\" to \"Harbour\": the network "
+     "falls into 3" +
+         kParts +
+         "@O:2:1: note: part 1 of 3: \"Harbour\" alone; no hop enters it\n"
+         "@O:2:11: note: part 2 of 3: \"Airport\" and 1 other station; hops enter and leave it\n"
+         "@R:2:27: note: part 3 of 3: \"H\xD0\xB0rbour\" alone; no hop leaves it\n"
+         "1 bus, 1 route pair, 4 stations, 4 hops: 0 errors, 2 warnings\n",
+     0},
+    // A name that stands once, one or two edits from the name the outbound line reversed has
+    // there; a name used elsewhere is no typo.
+    {"DidYouMean",
+     file("Bus A\nHarbour - Airport - Central Station\nBus B\nMarket - Old Town\n"),
+     "Bus A\nCentral Statoin - Airport - Harbuor\nBus B\nOld Town - Market\n",
+     {},
+     "@R:2:1: warning: \"Central Statoin\" stands only here, where the outbound line reversed "
+     "has \"Central Station\": did you mean \"Central Station\"?\n"
+     "@O:2:21: note: \"Central Station\" first stands here\n"
+     "@R:2:29: warning: \"Harbuor\" stands only here, where the outbound line reversed has "
+     "\"Harbour\": did you mean \"Harbour\"?\n"
+     "@O:2:1: note: \"Harbour\" first stands here\n"
+     "@R:2:29: warning: no route leads from \"Harbuor\" to \"Harbour\": the network falls into "
+     "4" +
+         kParts +
+         "@O:2:1: note: part 1 of 4: \"Harbour\" alone; no hop enters it\n"
+         "@O:2:11: note: part 2 of 4: \"Airport\" and 2 other stations; hops enter and leave it\n"
+         "@R:2:29: note: part 3 of 4: \"Harbuor\" alone; no hop leaves it\n"
+         "@O:4:1: note: part 4 of 4: \"Market\" and 1 other station; no hop enters or leaves it\n"
+         "2 buses, 2 route pairs, 7 stations, 7 hops: 0 errors, 3 warnings\n",
+     0},
+    // Two return lines in each other's place: one finding names both pairs; another bus's way
+    // back at a pair names the two pairs; the way back of another pair of the same bus runs that
+    // bus's hops all the same, and only the note tells of it.
+    {"ReturnLinesInAnotherOrder",
+     file("Bus A\nA - B\nB - C\nBus B\nC - D\nD - E\n"),
+     "Bus A\nC - B\nB - A\nBus B\nE - D\nC - B\n",
+     {},
+     "@R:2:1: warning: this return line and the one at @R:3 stand in each other's place: this one "
+     "is the way back of route pair 2 (@O:3), that one of route pair 1 (@O:2), and busroute pairs "
+     "them by their order alone\n"
+     "@R:3:1: note: the return line of route pair 1 (@O:2)\n"
+     "@R:5:1: note: this return line is not its outbound line (@O:5) reversed\n"
+     "@R:6:1: warning: this return line is the way back of route pair 2 (@O:3), not of its own "
+     "route pair 4 (@O:6): busroute pairs the route lines by their order alone\n"
+     "2 buses, 4 route pairs, 5 stations, 8 hops: 0 errors, 2 warnings\n",
+     0},
+    {"ByteOrderMarksAndTwoBusesOfOneName",
+     file("\xEF\xBB\xBF"
+          "Bus A\nA - B\nBus B\nB - C\nBus B\nC - A\n"),
+     "\xEF\xBB\xBF"
+     "Bus A\nB - A\nBus B\nC - B\nBus B\nA - C\n",
+     {},
+     "@O:1:1: warning: the file begins with a byte-order mark (U+FEFF), which busroute reads as "
+     "the start of its first line: the first bus is named \"\\uFEFFBus A\", and --bus or a "
+     "route's text without the mark do not find it\n"
+     "@O:5:1: warning: bus 3 has the name of bus 2, \"Bus B\": busroute keeps them as two buses, "
+     "but its routes name both alike\n"
+     "@O:3:1: note: bus 2 is named here\n"
+     "@R:1:1: warning: the file begins with a byte-order mark (U+FEFF), which busroute reads as "
+     "the start of its first line, the name line it ignores\n"
+     "3 buses, 3 route pairs, 3 stations, 6 hops: 0 errors, 3 warnings\n",
+     0},
+    {"CarriageReturnLineEnds",
+     file("Bus A\rA - B\r"),
+     "Bus A\rB - A\r",
+     {},
+     "@O: warning: the lines end with a carriage return alone (CR line ends, as old Mac editors "
+     "wrote them), which busroute does not take for a line end: it reads 1 line where 2 carriage "
+     "returns end lines\n"
+     "@O: error: " +
+         kNoStation +
+         "@R: warning: the lines end with a carriage return alone (CR line ends, as old Mac "
+         "editors wrote them), which busroute does not take for a line end: it reads 1 line where "
+         "2 carriage returns end lines\n"
+         "1 bus, 0 route pairs, 0 stations, 0 hops: 1 error, 2 warnings\n",
+     1},
+    // One stray line among the return file's name lines is one finding, not one per bus.
+    {"StrayNameLineIsOneFinding",
+     file("Bus A\nA - B\nBus B\nB - C\nBus C\nC - D\n"),
+     "Bus A\nB - A\n\f\nBus B\nC - B\nBus C\nD - C\n",
+     {},
+     "@R:3:1: warning: this name line repeats no bus name, and the name lines after it repeat the "
+     "bus names one line later: a stray line? (busroute pairs the route lines by their order "
+     "alone)\n"
+     "3 buses, 3 route pairs, 4 stations, 6 hops: 0 errors, 1 warning\n",
+     0},
+    // A finding that repeats on one line is given three times, then counted.
+    {"RepeatsOnOneLineAreCounted",
+     file("Bus A\n" + repeatedLine({"A", "B"}, 100000) + "\n"),
+     "Bus A\n" + repeatedLine({"B", "A"}, 100000) + "\n",
+     {},
+     "@O:2:9: warning: \"A\" occurs twice in this route line (first at column 1)\n"
+     "@O:2:13: warning: \"B\" occurs twice in this route line (first at column 5)\n"
+     "@O:2:17: warning: \"A\" occurs twice in this route line (first at column 1)\n"
+     "@O:2:17: note: and 99,995 more on this line\n"
+     "@R:2:9: warning: \"B\" occurs twice in this route line (first at column 1)\n"
+     "@R:2:13: warning: \"A\" occurs twice in this route line (first at column 5)\n"
+     "@R:2:17: warning: \"B\" occurs twice in this route line (first at column 1)\n"
+     "@R:2:17: note: and 99,995 more on this line\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 6 warnings\n",
+     0},
+    // Names are quoted with every character that does not show as \uXXXX: a no-break space, an
+    // ideographic space, a line separator, a bidi mark.
+    {"UnshowableCharactersAreEscaped",
+     file("Bus\xC2\xA0"
+          "A\xE3\x80\x80\xE2\x80\xA8\xE2\x80\x8F\nA - B\n"),
+     "Bus A\nB - A\n",
+     {},
+     "@O:1:13: warning: the bus name \"Bus\\u00A0A\\u3000\\u2028\\u200F\" holds an invisible "
+     "character, U+200F at column 13, which busroute keeps in the name: --bus and the routes' "
+     "texts take it as another bus than one without it\n"
+     "@R:1:1: warning: this name line does not repeat the name of bus 1, "
+     "\"Bus\\u00A0A\\u3000\\u2028\\u200F\"\n"
+     "@O:1:1: note: bus 1 is named here\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+
 };
 
 std::string readText(const std::string& path) {
@@ -1583,6 +1739,89 @@ TEST(CheckDotReader, ReadsTheSampleDrawing) {
     ASSERT_TRUE(readDot(readText(dot), graph, error)) << error;
     EXPECT_TRUE(graph.directed);
     EXPECT_GE(graph.nodes, 49u);  // every station is a node
+}
+
+// ---- The published feeds ---------------------------------------------------------------------
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Every finding of the kinds that busroute-check's third round added, on the imports of the
+// published feeds, holds against the files as busroute reads them (a bus name is its whole
+// line): two buses of one name have the same bytes, an invisible character stands at its
+// column, a byte-order mark opens its file. A finding of any other new kind stands on none of
+// these imports today; should one appear, it fails here until a check of it is added.
+TEST(CheckFeeds, TheNewFindingsOnThePublishedFeedsHold) {
+    const std::string folder = SHARED_FEEDS_DIR;
+    bool any = false;
+    for (const char* name : {"plzen.zip", "vilnius.zip", "donan.zip"}) {
+        const std::string feed = folder + "/" + name;
+        if (!std::filesystem::exists(feed)) continue;
+        any = true;
+        FixtureDir dir;
+        std::string out = dir.path + "/out.txt";
+        std::string back = dir.path + "/ret.txt";
+        ProgramResult imported = runProgram(GTFS_BINARY, {feed, out, back}, "", 120);
+        ASSERT_EQ(imported.exitStatus, 0) << name << ": " << imported.err;
+        ProgramResult r = runCheck({out, back});
+        ASSERT_EQ(r.exitStatus, 0) << name << ": " << r.out;
+        std::map<std::string, std::vector<std::string>> files = {{out, linesOf(readText(out))},
+                                                                 {back, linesOf(readText(back))}};
+        std::vector<std::string> findings = linesOf(r.out);
+        static const std::regex kPlace(R"(^(.*?):(\d+):(\d+): (warning|note): (.*)$)");
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            std::smatch m;
+            if (!std::regex_match(findings[i], m, kPlace)) continue;
+            const std::vector<std::string>& lines = files[m[1].str()];
+            auto lineAt = [&](const std::smatch& at) {
+                return lines.at(static_cast<std::size_t>(std::stoul(at[2].str())) - 1);
+            };
+            std::string message = m[5].str();
+            std::smatch same;
+            if (std::regex_search(message, same, std::regex("^bus \\d+ has the name of bus"))) {
+                ASSERT_LT(i + 1, findings.size());
+                std::smatch note;
+                ASSERT_TRUE(std::regex_match(findings[i + 1], note, kPlace)) << findings[i + 1];
+                EXPECT_EQ(lineAt(m), lineAt(note)) << name << ": " << findings[i];
+                continue;
+            }
+            std::smatch invisible;
+            if (std::regex_search(message, invisible,
+                                  std::regex("holds an invisible character, U\\+([0-9A-F]+)"))) {
+                std::string text = lineAt(m);
+                std::size_t column = std::stoul(m[3].str()) - 1;
+                ASSERT_LT(column, text.size());
+                // The UTF-8 of the code point stated stands at the column.
+                unsigned cp = std::stoul(invisible[1].str(), nullptr, 16);
+                std::string bytes;
+                if (cp < 0x800) {
+                    bytes = {static_cast<char>(0xC0 | (cp >> 6)),
+                             static_cast<char>(0x80 | (cp & 0x3F))};
+                } else if (cp < 0x10000) {
+                    bytes = {static_cast<char>(0xE0 | (cp >> 12)),
+                             static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                             static_cast<char>(0x80 | (cp & 0x3F))};
+                }
+                EXPECT_EQ(text.substr(column, bytes.size()), bytes) << name << ": " << findings[i];
+                continue;
+            }
+            if (message.find("byte-order mark") != std::string::npos) {
+                EXPECT_EQ(lines.at(0).substr(0, 3), "\xEF\xBB\xBF") << findings[i];
+                continue;
+            }
+            for (const char* kind :
+                 {"looks like", "did you mean", "is the way back of", "stand in each other's place",
+                  "a stray line", "carriage return alone"})
+                EXPECT_EQ(message.find(kind), std::string::npos)
+                    << name << ": a finding no check here confirms yet: " << findings[i];
+        }
+    }
+    if (!any) GTEST_SKIP() << "no published feeds in " << SHARED_FEEDS_DIR;
 }
 
 }  // namespace
