@@ -4,7 +4,8 @@
 // Contract: checkCapacities reports as errors what busroute refuses (too many buses, an
 // outbound route line without its return line); checkLines reports as warnings and notes what
 // busroute accepts but a person rarely means: empty files, an empty line that ends a file
-// early, NUL bytes, carriage returns, blank bus names, dashes that are no hyphen, bytes that
+// early, a byte-order mark, CR line ends, NUL bytes, carriage returns, blank bus names,
+// invisible characters in bus names, two buses of one name, dashes that are no hyphen, bytes that
 // are no UTF-8 (one note per file, at its first name), bus names that read as route lines, bus
 // codes the listing cannot show, return name lines that do not repeat the bus names, and
 // return route lines without an outbound one. Both run after mapStoredLines, on the route
