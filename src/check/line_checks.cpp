@@ -101,6 +101,10 @@ std::string invisibleText(std::string_view text, std::size_t from, std::size_t c
     std::string listed;
     int count = 0;
     for (std::size_t i = from; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {  // no invisible character is ASCII
+            ++i;
+            continue;
+        }
         Decoded d = decodeUtf8At(text, i);
         if (d.length == 0) {
             ++i;

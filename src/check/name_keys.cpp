@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,15 +38,28 @@ bool isAscii(std::string_view name) {
 }
 
 // A name as it shows: without its invisible characters, which a finding of their own tells of.
-std::string shownName(std::string_view name) {
-    std::string shown;
-    for (std::size_t i = 0; i < name.size();) {
+// Most names hold none, and are given back as they are, in view.
+std::string_view shownName(std::string_view name, std::string& scratch) {
+    std::size_t i = 0;
+    bool any = false;
+    while (i < name.size() && !any) {
+        if (static_cast<unsigned char>(name[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        Decoded d = decodeUtf8At(name, i);
+        any = d.length > 0 && isInvisible(d.codepoint);
+        i += std::max<std::size_t>(1, d.length);
+    }
+    if (!any) return name;
+    scratch.clear();
+    for (i = 0; i < name.size();) {
         Decoded d = decodeUtf8At(name, i);
         std::size_t length = std::max<std::size_t>(1, d.length);
-        if (d.length == 0 || !isInvisible(d.codepoint)) shown.append(name.substr(i, length));
+        if (d.length == 0 || !isInvisible(d.codepoint)) scratch.append(name.substr(i, length));
         i += length;
     }
-    return shown;
+    return scratch;
 }
 
 // Where two confusable names part: the first character of a that differs from b's at its place.
@@ -73,16 +87,41 @@ void checkConfusableNames(Check& c, const std::vector<const char*>& names,
     if (std::all_of(names.begin(), names.end(), [](const char* name) { return isAscii(name); }))
         return;
     Skeletons skeletons = openSkeletons();
-    std::unordered_map<std::string, std::size_t> first;
+    // As the twins' keys: the skeletons end to end in one text, an open-addressed table of ids.
+    std::string all;
+    std::size_t bytes = 0;
+    for (const char* name : names)
+        bytes += std::strlen(name);
+    all.reserve(bytes + n);
+    std::vector<std::size_t> start(n + 1, 0);
+    std::size_t slots = 16;
+    while (slots < 2 * n)
+        slots *= 2;
+    std::vector<int> table(slots, -1);
     std::string skeleton;
+    std::string scratch;
+    std::string earlierScratch;
     for (std::size_t id = 0; id < n; ++id) {
+        start[id] = all.size();
+        start[id + 1] = all.size();
         if (twin[id]) continue;
-        std::string shown = shownName(names[id]);
+        std::string_view shown = shownName(names[id], scratch);
         if (!skeletonOf(skeletons, shown, skeleton) || skeleton.empty()) continue;
-        auto [it, added] = first.emplace(skeleton, id);
-        if (added) continue;
-        const char* earlier = names[it->second];
-        std::string shownEarlier = shownName(earlier);
+        all += skeleton;
+        start[id + 1] = all.size();
+        auto skeletonAt = [&](std::size_t k) {
+            return std::string_view(all).substr(start[k], start[k + 1] - start[k]);
+        };
+        std::size_t slot = std::hash<std::string_view>{}(skeleton) & (slots - 1);
+        while (table[slot] >= 0 && skeletonAt(static_cast<std::size_t>(table[slot])) != skeleton)
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] < 0) {
+            table[slot] = static_cast<int>(id);
+            continue;
+        }
+        auto first = static_cast<std::size_t>(table[slot]);
+        const char* earlier = names[first];
+        std::string_view shownEarlier = shownName(earlier, earlierScratch);
         if (isAscii(shown) && isAscii(shownEarlier)) continue;
         // Alike but for invisible characters, case or spacing: told already.
         if (shown == shownEarlier ||
@@ -92,7 +131,7 @@ void checkConfusableNames(Check& c, const std::vector<const char*>& names,
                              quotedName(names[id]) + " looks like " + quotedName(earlier) +
                                  confusedPart(shown, shownEarlier) +
                                  ", and busroute takes them as two stations");
-        addNote(d, firstSeen[it->second], quotedName(earlier) + " first stands here");
+        addNote(d, firstSeen[first], quotedName(earlier) + " first stands here");
     }
     closeSkeletons(skeletons);
 }

@@ -171,7 +171,7 @@ std::uint64_t hashOf(std::span<const int> stations, bool reversed) {
 
 // Whether a person reads two names as one, which another finding then tells of: alike but for
 // invisible characters, case, spacing or form, or confusable to the eye.
-bool readAlike(const Skeletons& skeletons, const char* a, const char* b) {
+bool readAlike(Skeletons& skeletons, const char* a, const char* b) {
     std::string shownA = withoutInvisible(a);
     std::string shownB = withoutInvisible(b);
     if (shownA == shownB || nameKey(shownA, kStoredName) == nameKey(shownB, kStoredName))
