@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -1406,9 +1407,11 @@ TEST(CheckRendering, ChosenBusesDrawTheirStationsAndHopsOnly) {
                       e.label.find("Line 7 Canal") != std::string::npos;
         EXPECT_TRUE(chosen) << e.label;
     }
-    // The hop that Line 5 shares with Line 1 is drawn; Line 1's way back alone is not.
-    EXPECT_EQ(occurrences(readText(dot), "\"Line 1 Harbour Crosstown/Line 5 Harbour Loop\""), 1u);
-    EXPECT_EQ(occurrences(readText(dot), "\"Line 1 Harbour Crosstown\""), 0u);
+    // The hop that Line 5 shares with Line 1 is drawn as Line 5's, in its colour, like every
+    // edge of a chosen bus; Line 1 is drawn nowhere.
+    EXPECT_EQ(occurrences(readText(dot), "Line 1 Harbour Crosstown"), 0u);
+    for (const PlainEdge& e : plain.edges)
+        EXPECT_NE(e.colour, "black") << e.label;
 }
 
 // The stations within the depth of one station, either way along the hops, given by name or
@@ -1461,9 +1464,14 @@ TEST(CheckRendering, PositionsPinTheStationsAsTheCityLies) {
     std::string dot = drawn(dir, "Bus A\nWest - East - North - Unplaced\nBus B\nFar - Away\n",
                             "Bus A\nUnplaced - North - East - West\nBus B\nAway - Far\n",
                             {"--positions", positions});
-    EXPECT_NE(readText(dot).find("[label=\"0: West\", pos=\"0.0,0.0!\"]"), std::string::npos);
+    EXPECT_NE(readText(dot).find("[label=\"0: West\", pos=\"0.0,0.0!\""), std::string::npos);
     Plain plain = laidOut(dot, {"-n2"});
-    ASSERT_EQ(plain.nodes.size(), 6u);
+    // The stations are the nodes named by their ids; the names and the legend are nodes too.
+    ASSERT_EQ(std::count_if(plain.nodes.begin(), plain.nodes.end(),
+                            [](const auto& node) {
+                                return std::isdigit(static_cast<unsigned char>(node.first[0]));
+                            }),
+              6);
     const PlainNode& west = plain.nodes["0"];
     const PlainNode& east = plain.nodes["1"];
     const PlainNode& north = plain.nodes["2"];
@@ -1822,6 +1830,111 @@ TEST(CheckFeeds, TheNewFindingsOnThePublishedFeedsHold) {
         }
     }
     if (!any) GTEST_SKIP() << "no published feeds in " << SHARED_FEEDS_DIR;
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t codePointsOf(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+// Plzeň drawn as it lies: its station names never cover each other in the layout that neato
+// gives back, the drawing with its legend stays within 4,000 points, the legend's text is the
+// names' size, every bus's hop label is short; with --bus, each chosen bus has an edge of its
+// own colour on every hop it runs, shared ones included.
+TEST(CheckFeeds, PlzenDrawnAsItLiesIsReadable) {
+    if (std::string(NEATO_PROGRAM).empty()) GTEST_SKIP() << "Graphviz neato is not installed";
+    const std::string feed = std::string(SHARED_FEEDS_DIR) + "/plzen.zip";
+    if (!std::filesystem::exists(feed)) GTEST_SKIP() << "no Plzeň feed in " << SHARED_FEEDS_DIR;
+    FixtureDir dir;
+    std::string out = dir.path + "/out.txt";
+    std::string back = dir.path + "/ret.txt";
+    std::string positions = dir.path + "/pos.txt";
+    std::string dot = dir.path + "/plzen.dot";
+    ProgramResult imported =
+        runProgram(GTFS_BINARY, {"--positions", positions, feed, out, back}, "", 120);
+    ASSERT_EQ(imported.exitStatus, 0) << imported.err;
+    ProgramResult r = runCheck({"--dot", dot, "--positions", positions, out, back});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::string text = readText(dot);
+    EXPECT_NE(text.find("node [shape=point, width=0.08, fontsize=10]"), std::string::npos);
+    EXPECT_NE(text.find("legend [shape=plaintext, fontsize=10,"), std::string::npos);
+
+    ProgramResult laid = runProgram(NEATO_PROGRAM, {"-n2", "-Tplain", dot}, "");
+    ASSERT_EQ(laid.exitStatus, 0) << laid.err;
+    EXPECT_EQ(laid.err, "");
+    struct Box {
+        double x, y, width, height;
+    };
+    std::vector<Box> names;
+    for (const std::string& line : linesOf(laid.out)) {
+        std::vector<std::string> w = plainWords(line);
+        if (w.size() >= 3 && w[0] == "graph") {
+            EXPECT_LE(std::max(std::stod(w[2]), std::stod(w[3])) * 72, 4000) << line;
+        } else if (w.size() >= 7 && w[0] == "node" && w[1].rfind("name", 0) == 0) {
+            names.push_back({std::stod(w[2]), std::stod(w[3]), std::stod(w[4]), std::stod(w[5])});
+        } else if (w.size() >= 4 && w[0] == "edge") {
+            std::size_t rest = 4 + 2 * std::stoul(w[3]);
+            if (w.size() != rest + 5) continue;
+            std::stringstream labels(w[rest]);
+            for (std::string one; std::getline(labels, one, '/');)
+                EXPECT_LE(codePointsOf(one), 12u) << w[rest];
+        }
+    }
+    EXPECT_GT(names.size(), 100u);  // the ends of lines and where buses meet, of 268 stations
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            const Box& a = names[i];
+            const Box& b = names[j];
+            bool apart = std::abs(a.x - b.x) * 2 >= a.width + b.width ||
+                         std::abs(a.y - b.y) * 2 >= a.height + b.height;
+            EXPECT_TRUE(apart) << "station names " << i << " and " << j << " overlap";
+        }
+    }
+
+    // The first two buses of the import that share a hop; each keeps its colour on it.
+    std::vector<std::pair<std::string, std::set<std::string>>> hopsOf;
+    for (const std::string& line : linesOf(readText(out))) {
+        if (line.find(" - ") == std::string::npos) {
+            hopsOf.push_back({line, {}});
+            continue;
+        }
+        std::vector<std::string> stations;
+        std::stringstream pieces(replaced(line, " - ", "\n"));
+        for (std::string station; std::getline(pieces, station);)
+            stations.push_back(station);
+        for (std::size_t k = 1; k < stations.size(); ++k)
+            hopsOf.back().second.insert(stations[k - 1] + "\n" + stations[k]);
+    }
+    std::string first;
+    std::string second;
+    for (std::size_t i = 0; i < hopsOf.size() && second.empty(); ++i) {
+        for (std::size_t j = i + 1; j < hopsOf.size() && second.empty(); ++j) {
+            for (const std::string& hop : hopsOf[i].second) {
+                if (hopsOf[j].second.count(hop) == 0) continue;
+                first = hopsOf[i].first;
+                second = hopsOf[j].first;
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(second.empty());
+    r = runCheck(
+        {"--dot", dot, "--positions", positions, "--bus", first, "--bus", second, out, back});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    Plain plain = laidOut(dot, {"-n2"});
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> colours;
+    for (const PlainEdge& e : plain.edges) {
+        EXPECT_NE(e.colour, "black");
+        colours[std::minmax(e.tail, e.head)].insert(e.colour);
+    }
+    std::size_t shared = std::count_if(colours.begin(), colours.end(),
+                                       [](const auto& hop) { return hop.second.size() == 2; });
+    EXPECT_GT(shared, 0u) << "no hop of both buses";
 }
 
 }  // namespace
