@@ -11,6 +11,7 @@
 // look-up per letter. No exception; the checker is ICU's own, kept by Debian's libicu.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -29,8 +30,8 @@ struct WordHash {
 
 struct Skeletons {
     USpoofChecker* checker = nullptr;
-    std::string ascii[128];  // each ASCII character's skeleton
-    bool plain[128] = {};    // its skeleton is ASCII, so that skeletons of such words join
+    std::array<std::string, 128> ascii;  // each ASCII character's skeleton
+    std::array<bool, 128> plain{};       // its skeleton is ASCII, so that such words' join
     std::unordered_map<std::string, std::string, WordHash, std::equal_to<>>
         words;  // skeletons of words beyond ASCII
 };

@@ -1915,7 +1915,7 @@ TEST(CheckFeeds, PlzenDrawnAsItLiesIsReadable) {
     for (std::size_t i = 0; i < hopsOf.size() && second.empty(); ++i) {
         for (std::size_t j = i + 1; j < hopsOf.size() && second.empty(); ++j) {
             for (const std::string& hop : hopsOf[i].second) {
-                if (hopsOf[j].second.count(hop) == 0) continue;
+                if (!hopsOf[j].second.contains(hop)) continue;
                 first = hopsOf[i].first;
                 second = hopsOf[j].first;
                 break;
