@@ -11,6 +11,9 @@
 // memory/check and memory/check_dot run the same work once on 10^6 stations in a child process
 // of this binary and report its peak resident set (counter peak_kib).
 //
+// startup_wide/1000000 and check_wide/1000000 do the same on names beyond ASCII, on which the
+// check of names that look alike runs.
+//
 // The files: 100 buses; each route pair runs 49 stations of its own and then a hub that every
 // pair shares, and returns the same way reversed, so the network is one strongly connected part
 // and the checks find nothing but the bus codes the listing cannot show.
@@ -55,7 +58,10 @@ void writeFile(const std::string& path, const std::string& text) {
     if (!file) fail("cannot write " + path);
 }
 
-Files generate(int stations) {
+// wide: the station names go beyond ASCII ("Stanice č 12"), so that the check of names that
+// look alike (their confusable skeletons) runs on every name; with ASCII names alone it has
+// nothing to do.
+Files generate(int stations, bool wide) {
     std::string outbound;
     std::string ret;
     int pairs = (stations + kStationsPerPair - 1) / kStationsPerPair;
@@ -69,7 +75,7 @@ Files generate(int stations) {
         for (int k = 0; k < pairsPerBus && next < stations; ++k) {
             names.clear();
             for (int s = 0; s < kStationsPerPair && next < stations; ++s)
-                names.push_back("Station " + std::to_string(next++));
+                names.push_back((wide ? "Stanice \xC4\x8D " : "Station ") + std::to_string(next++));
             names.emplace_back("Central Square");
             for (std::size_t i = 0; i < names.size(); ++i)
                 outbound += (i == 0 ? "" : " - ") + names[i];
@@ -85,19 +91,20 @@ Files generate(int stations) {
         if (mkdtemp(pattern.data()) == nullptr) fail("cannot create a directory like " + pattern);
         directory() = pattern;
     }
-    Files files{directory() / ("out_" + std::to_string(stations) + ".txt"),
-                directory() / ("ret_" + std::to_string(stations) + ".txt")};
+    std::string tag = (wide ? "wide_" : "") + std::to_string(stations);
+    Files files{directory() / ("out_" + tag + ".txt"), directory() / ("ret_" + tag + ".txt")};
     writeFile(files.outbound, outbound);
     writeFile(files.ret, ret);
     return files;
 }
 
-const Files& filesFor(int stations) {
+const Files& filesFor(int stations, bool wide = false) {
     static std::vector<std::pair<int, Files>> made;
+    int key = wide ? -stations : stations;
     for (const auto& [count, files] : made) {
-        if (count == stations) return files;
+        if (count == key) return files;
     }
-    made.emplace_back(stations, generate(stations));
+    made.emplace_back(key, generate(stations, wide));
     return made.back().second;
 }
 
@@ -138,9 +145,17 @@ void startup(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * stations);
 }
 
-void runCheck(benchmark::State& state, bool draw) {
+void startupWide(benchmark::State& state) {
     int stations = static_cast<int>(state.range(0));
-    const Files& files = filesFor(stations);
+    const Files& files = filesFor(stations, true);
+    for (auto _ : state)
+        startUp(files);
+    state.SetItemsProcessed(state.iterations() * stations);
+}
+
+void runCheck(benchmark::State& state, bool draw, bool wide = false) {
+    int stations = static_cast<int>(state.range(0));
+    const Files& files = filesFor(stations, wide);
     for (auto _ : state)
         checkOnce(files, draw);
     state.SetItemsProcessed(state.iterations() * stations);
@@ -151,6 +166,9 @@ void check(benchmark::State& state) {
 }
 void checkDot(benchmark::State& state) {
     runCheck(state, true);
+}
+void checkWide(benchmark::State& state) {
+    runCheck(state, false, true);
 }
 
 // ---- Peak memory ---------------------------------------------------------------------------
@@ -211,6 +229,10 @@ BENCHMARK(checkDot)
     ->RangeMultiplier(10)
     ->Range(10000, 1000000)
     ->Unit(benchmark::kMillisecond);
+
+// The same on names beyond ASCII, where the confusable check runs on every name.
+BENCHMARK(startupWide)->Name("startup_wide")->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(checkWide)->Name("check_wide")->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--peak-memory") == 0)

@@ -98,6 +98,9 @@ check dashes '\001' 'Bus A\nA \342\200\223 B - C\nSouth \342\210\222 North\n' 'B
 check twins '\001' 'Bus A\n\303\204rzte - \303\244rzte - Central\302\240Square - Central Square\nBus B\nCafe\314\201 - Caf\303\251\n' 'Bus A\nCentral Square - \303\244rzte\nBus B\nCaf\351 - Cafe\314\201\n'
 check blanks '\000' 'Bus A\nA - B\n\f\nB - A\n\302\240 \nA - B\n' 'Bus A\r\nB - A\n\f\nA - B\n\302\240 \nB - A\n'
 check bidi_and_quotes '\001' 'Bus "<&>"\nA\342\200\256B - C\\\\D - E&amp;F\n' 'Bus "<&>"\nE&amp;F - C\\\\D - A\342\200\256B\n'
+check invisible_confusable_typo '\001' 'Bus A\nHarbour - Airport - Market\n' 'Bus A\nMar\302\255ket - Airport - H\320\260rbuor\n'
+check bom_swapped_stray '\001' '\357\273\277Bus A\nA - B\nB - C\nBus A\nC - D\n' 'Bus A\nC - B\nB - A\n\f\nBus A\nD - C\n'
+check cr_line_ends '\001' 'Bus A\rA - B\r' 'Bus A\rB - A\r'
 
 # A few operation sequences for fuzz_jrb (see the format at the top of fuzz_jrb.cpp).
 jrb="$root/fuzz/corpus/jrb"

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "check/diagnostics.hpp"
 #include "check/route_text.hpp"
@@ -19,8 +21,17 @@ constexpr int kReturnFile = 1;
 constexpr int kDotFile = 2;
 constexpr int kPositionsFile = 3;
 
+// A finding that repeats for one cause (on one line, say) is given a few times, then counted.
+constexpr int kRepeatsGiven = 3;
+struct Repeats {
+    std::size_t last = 0;  // the index in Diagnostics::found of the last one given
+    long long count = 0;   // how many there were, given or not
+    std::string scope;     // what the count says: "on this line"
+};
+
 struct Check {
     Diagnostics diagnostics;
+    std::map<std::tuple<int, int, int>, Repeats> repeats;  // by (kind, file, line index)
     RouteText text[2];
     StoredLines stored;
     bool read = false;
@@ -35,6 +46,12 @@ Location whole(int file);
 
 Diagnostic& warn(Check& c, Location where, std::string message);
 Diagnostic& fail(Check& c, Location where, std::string message);
+// A warning of a kind that may repeat for one cause, the cause told by file and line index (-1
+// for a cause that is no line): the first kRepeatsGiven are given, and null for the rest, which
+// countRepeats counts in a note on the last one given: "and 199,993 more on this line".
+Diagnostic* warnRepeated(Check& c, int kind, int file, int lineIndex, Location where,
+                         std::string message, const char* scope = "on this line");
+void countRepeats(Check& c);
 
 // A raw line of a file.
 std::string_view line(const Check& c, int file, int lineIndex);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -290,6 +291,14 @@ void assignSlots(Graph g, Drawing& d) {
     std::vector<char> present(d.selected.size(), 0);
     forEachHop(g, [&](int from, int to, const char* label) {
         if (!drawnHop(d, from, to, label)) return;
+        // Chosen buses keep their colours on every hop, shared or not: each is an edge of its own.
+        if (!d.everyBus) {
+            forEachBus(label, [&](int bus) {
+                if (inRange(d, bus) && d.selected[static_cast<std::size_t>(bus)] != 0)
+                    present[static_cast<std::size_t>(bus)] = 1;
+            });
+            return;
+        }
         if (severalBuses(label)) {
             d.severalBusHops = true;
             return;
@@ -419,8 +428,8 @@ void project(Graph g, const std::vector<LatLon>& where, Drawing& d) {
     }
     if (count == 0) return;
     const double kPi = 3.14159265358979323846;
-    const double kHopLength = 150;      // points: about a label's width
-    const double kLongestSide = 20000;  // points, so that no drawing grows past any screen
+    const double kHopLength = 60;      // points: a short label's width; the names stand apart
+    const double kLongestSide = 3000;  // points, so that the city with its legend stays readable
     double shrink = std::cos((minLat + maxLat) / 2 * kPi / 180);
     auto x = [&](int id) { return where[static_cast<std::size_t>(id)].longitude * shrink; };
     auto y = [&](int id) { return where[static_cast<std::size_t>(id)].latitude; };
@@ -556,6 +565,184 @@ std::string number(double value) {
     return text;
 }
 
+// ---- A city as it lies ---------------------------------------------------------------------
+// With places, the stations are small dots, and only the ends of lines and the stations where
+// buses meet are named, by labels of their own that never cover each other; hops carry short
+// labels, and the legend stands beside the drawing, in the station names' size.
+
+constexpr double kFontSize = 10;         // points: station names, hop labels and legend alike
+constexpr std::size_t kShortLabel = 12;  // code points at most in a bus's hop label
+
+bool hasBus(const char* label, int bus) {
+    bool found = false;
+    forEachBus(label, [&](int b) { found = found || b == bus; });
+    return found;
+}
+
+// The buses of the drawing's hops, in bus order.
+std::vector<int> drawnBuses(const Drawing& d, Graph g) {
+    std::vector<char> on(d.selected.size(), 0);
+    forEachHop(g, [&](int from, int to, const char* label) {
+        if (!drawnHop(d, from, to, label)) return;
+        forEachBus(label, [&](int bus) {
+            if (inRange(d, bus) && (d.everyBus || d.selected[static_cast<std::size_t>(bus)] != 0))
+                on[static_cast<std::size_t>(bus)] = 1;
+        });
+    });
+    std::vector<int> buses;
+    for (std::size_t b = 0; b < on.size(); ++b) {
+        if (on[b] != 0) buses.push_back(static_cast<int>(b));
+    }
+    return buses;
+}
+
+std::string firstCodePoints(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < text.size() && n < count; ++n) {
+        std::size_t length =
+            static_cast<unsigned char>(text[i]) >= 0x80 ? utf8Length(text.substr(i)) : 1;
+        i += std::max<std::size_t>(1, length);
+    }
+    return std::string(text.substr(0, i));
+}
+
+// Each drawn bus's short label: the first word of its name where those tell the drawn buses
+// apart, else its number in the legend; at most kShortLabel characters.
+std::vector<std::string> shortLabels(const std::vector<int>& buses, Jrb* busTable,
+                                     std::size_t busCount) {
+    std::vector<std::string> labels(busCount);
+    std::set<std::string> seen;
+    bool apart = true;
+    for (int bus : buses) {
+        std::string_view name = busName(busTable, bus);
+        std::string word = firstCodePoints(name.substr(0, name.find(' ')), kShortLabel);
+        apart = apart && !word.empty() && seen.insert(word).second;
+        labels[static_cast<std::size_t>(bus)] = word;
+    }
+    for (std::size_t k = 0; k < buses.size() && !apart; ++k)
+        labels[static_cast<std::size_t>(buses[k])] = std::to_string(k + 1);
+    return labels;
+}
+
+std::size_t codePointCount(std::string_view text) {
+    std::size_t n = 0;
+    for (char ch : text)
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// A label's box, in points, about its centre; wide enough for the widest letters' average.
+struct Box {
+    double x;
+    double y;
+    double width;
+    double height;
+};
+Box textBox(std::string_view text, double x, double y) {
+    return {x, y, 0.7 * kFontSize * static_cast<double>(codePointCount(text)) + 6, 1.4 * kFontSize};
+}
+
+// With a point to spare, so that the places as Graphviz rounds them stay apart too.
+bool overlap(const Box& a, const Box& b) {
+    return std::abs(a.x - b.x) * 2 < a.width + b.width + 2 &&
+           std::abs(a.y - b.y) * 2 < a.height + b.height + 2;
+}
+
+struct StationLabel {
+    int station;
+    Box box;
+};
+
+// The stations worth a name: where a drawn bus's line ends (one neighbour of that bus) and where
+// buses meet; line ends first, then by the buses that meet there. Each takes the first place
+// beside its dot (right, left, above, below) that covers no label placed before it, or none.
+std::vector<StationLabel> placeLabels(const Drawing& d, Graph g) {
+    std::size_t n = d.stations.size();
+    std::vector<std::vector<std::pair<int, int>>> ways(n);  // (bus, neighbour) per station
+    forEachHop(g, [&](int from, int to, const char* label) {
+        if (!drawnHop(d, from, to, label)) return;
+        forEachBus(label, [&](int bus) {
+            if (!d.everyBus && !(inRange(d, bus) && d.selected[static_cast<std::size_t>(bus)] != 0))
+                return;
+            ways[static_cast<std::size_t>(from)].emplace_back(bus, to);
+            ways[static_cast<std::size_t>(to)].emplace_back(bus, from);
+        });
+    });
+    struct Candidate {
+        int station;
+        bool end;
+        int buses;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t id = 0; id < n; ++id) {
+        auto& w = ways[id];
+        if (d.stations[id] == 0 || w.empty()) continue;
+        std::sort(w.begin(), w.end());
+        w.erase(std::unique(w.begin(), w.end()), w.end());
+        int buses = 0;
+        bool end = false;
+        for (std::size_t k = 0; k < w.size();) {
+            std::size_t next = k;
+            while (next < w.size() && w[next].first == w[k].first)
+                ++next;
+            end = end || next - k == 1;
+            ++buses;
+            k = next;
+        }
+        if (end || buses >= 2) candidates.push_back({static_cast<int>(id), end, buses});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) {
+                         return a.end != b.end ? a.end : a.buses > b.buses;
+                     });
+    std::vector<StationLabel> placed;
+    for (const Candidate& c : candidates) {
+        const Place& p = d.places[static_cast<std::size_t>(c.station)];
+        Box box = textBox(getVertex(g, c.station), 0, 0);
+        const double gap = 4;
+        const Box tries[] = {{p.x + gap + box.width / 2, p.y, box.width, box.height},
+                             {p.x - gap - box.width / 2, p.y, box.width, box.height},
+                             {p.x, p.y + gap + box.height / 2, box.width, box.height},
+                             {p.x, p.y - gap - box.height / 2, box.width, box.height}};
+        for (const Box& t : tries) {
+            bool free = std::none_of(placed.begin(), placed.end(),
+                                     [&](const StationLabel& l) { return overlap(l.box, t); });
+            if (!free) continue;
+            placed.push_back({c.station, t});
+            break;
+        }
+    }
+    return placed;
+}
+
+std::string number4(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+// The city's legend: each drawn bus's colour and line (black where it runs shared hops only),
+// its short label and its name.
+std::string cityLegend(const Drawing& d, Jrb* busTable, const std::vector<int>& buses,
+                       const std::vector<std::string>& shortLabel) {
+    std::string rows;
+    for (int bus : buses) {
+        int slot = d.busSlots[static_cast<std::size_t>(bus)];
+        rows += std::string("<TR><TD ALIGN=\"LEFT\"><FONT COLOR=\"") +
+                (slot >= 0 ? colourOf(slot) : "#000000") + "\">" +
+                (slot >= 0 ? styleOf(slot).swatch : kStyles[0].swatch) +
+                "</FONT></TD><TD ALIGN=\"LEFT\">" +
+                htmlText(shortLabel[static_cast<std::size_t>(bus)]) + "</TD><TD ALIGN=\"LEFT\">" +
+                htmlText(busName(busTable, bus)) + "</TD>";
+        if (slot >= kColours)
+            rows += std::string("<TD ALIGN=\"LEFT\">") + styleOf(slot).name + "</TD>";
+        rows += "</TR>";
+    }
+    return "<<TABLE BORDER=\"0\" CELLSPACING=\"2\"><TR><TD ALIGN=\"LEFT\" COLSPAN=\"3\">Buses (a "
+           "hop without a colour: its buses by their labels)</TD></TR>" +
+           rows + "</TABLE>>";
+}
+
 }  // namespace
 
 bool planDrawing(const DrawingRequest& request, Graph g, Jrb* busTable, int stationCount,
@@ -586,8 +773,16 @@ bool planDrawing(const DrawingRequest& request, Graph g, Jrb* busTable, int stat
 }
 
 bool writeDot(const Drawing& drawing, Graph g, Jrb* busTable, std::FILE* out) {
+    // A drawing with places is a city's: dots, a few names, short hop labels.
+    bool city = !drawing.places.empty();
+    std::vector<int> buses = city ? drawnBuses(drawing, g) : std::vector<int>();
+    std::vector<std::string> shortLabel =
+        city ? shortLabels(buses, busTable, drawing.selected.size()) : std::vector<std::string>();
     // The text goes out in pieces of about 64 KiB, so a large network needs no second copy.
-    std::string text = "digraph busroute {\n    node [shape=box, style=rounded];\n";
+    std::string text =
+        city ? "digraph busroute {\n    node [shape=point, width=0.08, fontsize=10];\n"
+               "    edge [fontsize=10, arrowsize=0.5];\n"
+             : "digraph busroute {\n    node [shape=box, style=rounded];\n";
     bool written = true;
     auto flush = [&](std::size_t atLeast) {
         if (text.size() < atLeast) return;
@@ -603,34 +798,99 @@ bool writeDot(const Drawing& drawing, Graph g, Jrb* busTable, std::FILE* out) {
         if (!drawing.places.empty()) {
             const Place& p = drawing.places[id];
             text += ", pos=\"" + number(p.x) + "," + number(p.y) + (p.pinned ? "!\"" : "\"");
+            text += ", tooltip=" + dotString(name + ": " + getVertex(g, static_cast<int>(id)));
         }
         text += "];\n";
         flush(1 << 16);
     }
-    forEachHop(g, [&](int from, int to, const char* label) {
-        if (!drawnHop(drawing, from, to, label)) return;
-        // The way back with the same buses is drawn with this hop, as one edge.
-        const char* back = getEdgeValue(g, to, from);
-        bool bothWays = back != nullptr && std::strcmp(back, label) == 0;
-        if (bothWays && to < from) return;
-        Jrb* entry = jrb_find_str(busTable, label);
-        text += "    " + std::to_string(from) + " -> " + std::to_string(to) +
-                " [label=" + dotString(entry != nullptr ? jval_s(entry->val) : label);
-        if (!severalBuses(label) && label[0] != '\0') {
-            int bus = busIndexOf(label[0]);
-            int slot = inRange(drawing, bus) ? drawing.busSlots[static_cast<std::size_t>(bus)] : -1;
-            if (slot >= 0) {
-                std::string colour = std::string("\"") + colourOf(slot) + "\"";
-                text += ", color=" + colour + ", fontcolor=" + colour;
-                if (styleOf(slot).name != kStyles[0].name)
-                    text += std::string(", style=") + styleOf(slot).name;
-            }
+    double right = 0;
+    double top = 0;
+    if (city) {
+        for (std::size_t id = 0; id < drawing.stations.size(); ++id) {
+            if (drawing.stations[id] == 0) continue;
+            right = std::max(right, drawing.places[id].x);
+            top = std::max(top, drawing.places[id].y);
         }
-        if (bothWays) text += ", dir=both";
+        // Each name a node of its own, of the size its text needs, pinned beside its dot.
+        for (const StationLabel& l : placeLabels(drawing, g)) {
+            text += "    name" + std::to_string(l.station) +
+                    " [shape=plaintext, fixedsize=true, width=" + number4(l.box.width / 72) +
+                    ", height=" + number4(l.box.height / 72) +
+                    ", label=" + dotString(getVertex(g, l.station)) + ", pos=\"" + number(l.box.x) +
+                    "," + number(l.box.y) + "!\"];\n";
+            right = std::max(right, l.box.x + l.box.width / 2);
+            top = std::max(top, l.box.y + l.box.height / 2);
+            flush(1 << 16);
+        }
+    }
+    auto slotOf = [&](int bus) {
+        return inRange(drawing, bus) ? drawing.busSlots[static_cast<std::size_t>(bus)] : -1;
+    };
+    auto edge = [&](int from, int to, const std::string& label, int slot, bool bothWays) {
+        text += "    " + std::to_string(from) + " -> " + std::to_string(to) + " [";
+        std::string sep;
+        if (!label.empty()) {
+            text += "label=" + dotString(label);
+            sep = ", ";
+        }
+        if (slot >= 0) {
+            std::string colour = std::string("\"") + colourOf(slot) + "\"";
+            text += sep + "color=" + colour + ", fontcolor=" + colour;
+            sep = ", ";
+            if (styleOf(slot).name != kStyles[0].name)
+                text += std::string(", style=") + styleOf(slot).name;
+        }
+        if (bothWays) text += sep + "dir=both";
         text += "];\n";
         flush(1 << 16);
+    };
+    forEachHop(g, [&](int from, int to, const char* label) {
+        if (!drawnHop(drawing, from, to, label)) return;
+        const char* back = getEdgeValue(g, to, from);
+        if (!drawing.everyBus) {
+            // One edge per chosen bus, in its colour, so that no shared hop loses it.
+            forEachBus(label, [&](int bus) {
+                if (!inRange(drawing, bus) || drawing.selected[static_cast<std::size_t>(bus)] == 0)
+                    return;
+                bool bothWays = back != nullptr && hasBus(back, bus);
+                if (bothWays && to < from) return;
+                edge(from, to, city ? std::string() : std::string(busName(busTable, bus)),
+                     slotOf(bus), bothWays);
+            });
+            return;
+        }
+        // The way back with the same buses is drawn with this hop, as one edge.
+        bool bothWays = back != nullptr && std::strcmp(back, label) == 0;
+        if (bothWays && to < from) return;
+        int slot = !severalBuses(label) && label[0] != '\0' ? slotOf(busIndexOf(label[0])) : -1;
+        std::string shown;
+        if (city) {
+            // A bus's colour says which it is; a shared hop names its buses short.
+            if (slot < 0) {
+                forEachBus(label, [&](int bus) {
+                    if (!inRange(drawing, bus)) return;
+                    shown += (shown.empty() ? "" : "/") + shortLabel[static_cast<std::size_t>(bus)];
+                });
+            }
+        } else {
+            Jrb* entry = jrb_find_str(busTable, label);
+            shown = entry != nullptr ? jval_s(entry->val) : label;
+        }
+        edge(from, to, shown, slot, bothWays);
     });
-    if (drawing.drawnBuses > 0 || drawing.severalBusHops) {
+    if (city && !buses.empty()) {
+        // Beside the drawing, at its top right, in the names' size.
+        std::size_t widest = 0;
+        for (int bus : buses)
+            widest = std::max(widest,
+                              codePointCount(busName(busTable, bus)) +
+                                  codePointCount(shortLabel[static_cast<std::size_t>(bus)]) + 12);
+        double width = 0.62 * kFontSize * static_cast<double>(widest);
+        double height = 1.6 * kFontSize * static_cast<double>(buses.size() + 1);
+        text += "    legend [shape=plaintext, fontsize=10, label=" +
+                cityLegend(drawing, busTable, buses, shortLabel) + ", pos=\"" +
+                number(right + 40 + width / 2) + "," + number(top - height / 2) + "!\"];\n";
+    } else if (drawing.drawnBuses > 0 || drawing.severalBusHops) {
         text += "    graph [labelloc=b, labeljust=l, label=" + legend(drawing, busTable) + "];\n";
     }
     text += "}\n";

@@ -13,6 +13,13 @@
 // files hold them: Graphviz reads no entity, tag or escape in them, control bytes and bytes
 // that are no UTF-8 show as "\xNN", and the bidirectional controls U+202A to U+202E and
 // U+2066 to U+2069 as "\u202E" and the like, so that no label reverses or expands.
+// With --bus, each chosen bus has its colour and an edge of its own on every hop it runs. A
+// drawing with places is a city's: stations are dots, only the ends of lines and the stations
+// where buses meet are named, by pinned label nodes that cover no other (placed greedily,
+// quadratic in the names placed), hops of one bus carry no label and hops of several each bus's
+// short label (the first words of the names where they tell the buses apart, else the legend's
+// numbers; at most 12 characters), and the legend is a node beside the drawing, in the names'
+// size.
 // Neither function changes graph or table. planDrawing reports what it cannot honour as
 // findings (an unknown bus or station: an error, and nothing is to be drawn; a line of the
 // positions file that places no station: a warning); writeDot gives false when a write fails.

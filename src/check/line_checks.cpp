@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -19,6 +20,11 @@ namespace {
 // The bus table listing prints a code as the raw byte; from this bus index on it is no
 // printable ASCII (0x7F, then bytes above it).
 constexpr int kFirstUnprintableCode = 0x7F - kFirstBusCode;
+
+// The kinds of findings that may repeat for one cause (warnRepeated).
+enum RepeatedKind { kReturnNameRepeat = 100, kSameBusName };
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // ---- Warnings on the lines as read ---------------------------------------------------------
 void checkEarlyEnd(Check& c, int file) {
@@ -88,6 +94,40 @@ std::string codepointName(std::int32_t codepoint) {
     return text;
 }
 
+}  // namespace
+
+std::string invisibleText(std::string_view text, std::size_t from, std::size_t column0) {
+    // Each invisible character by its code point and column; a few, then counted.
+    std::string listed;
+    int count = 0;
+    for (std::size_t i = from; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {  // no invisible character is ASCII
+            ++i;
+            continue;
+        }
+        Decoded d = decodeUtf8At(text, i);
+        if (d.length == 0) {
+            ++i;
+            continue;
+        }
+        if (isInvisible(d.codepoint)) {
+            if (++count <= kRepeatsGiven) {
+                if (count > 1) listed += ", ";
+                listed +=
+                    codepointName(d.codepoint) + " at column " + std::to_string(column0 + i + 1);
+            }
+        }
+        i += d.length;
+    }
+    if (count == 0) return {};
+    if (count > kRepeatsGiven) listed += " and " + grouped(count - kRepeatsGiven) + " more";
+    return (count == 1 ? "an invisible character, "
+                       : std::to_string(count) + " invisible characters, ") +
+           listed;
+}
+
+namespace {
+
 // The first name of each file with bytes that are no UTF-8, for the one note per file.
 struct BadEncoding {
     Location at{-1, 0, 0};
@@ -117,7 +157,8 @@ std::string_view nameAround(std::string_view text, std::size_t bad, std::size_t&
     return text.substr(from, to - from);
 }
 
-void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind, BadEncoding& encoding) {
+void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind, BadEncoding& encoding,
+                    bool crLineEnds) {
     std::string_view raw = line(c, file, lineIndex);
     std::size_t nul = raw.find('\0');
     std::string_view text = raw.substr(0, nul);
@@ -139,7 +180,8 @@ void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind, BadEncodin
     }
     const char* what = kind == LineKind::BusName ? "bus name" : "route line";
 
-    std::size_t cr = text.find('\r');
+    // In a file of CR line ends the one finding on the file tells of them all.
+    std::size_t cr = crLineEnds ? std::string_view::npos : text.find('\r');
     if (cr != std::string_view::npos) {
         if (kind == LineKind::BusName && text == "\r") {
             warn(c, at(file, lineIndex, cr),
@@ -160,6 +202,21 @@ void checkLineBytes(Check& c, int file, int lineIndex, LineKind kind, BadEncodin
         warn(c, at(file, lineIndex, 0),
              "blank bus name: a line of blanks only is no empty line, so it names a bus instead "
              "of ending the file");
+    }
+    // A station name's invisible characters are told with the station, once; a byte-order mark
+    // that opens the file is told as the file's.
+    if (kind == LineKind::BusName) {
+        std::size_t from = lineIndex == 0 && text.substr(0, 3) == kByteOrderMark ? 3 : 0;
+        std::string found = invisibleText(text, from, 0);
+        if (!found.empty()) {
+            std::size_t first = from;
+            while (first < text.size() && !isInvisible(decodeUtf8At(text, first).codepoint))
+                first += std::max<std::size_t>(1, decodeUtf8At(text, first).length);
+            warn(c, at(file, lineIndex, first),
+                 "the bus name " + quotedName(text) + " holds " + found +
+                     ", which busroute keeps in the name: --bus and the routes' texts take it as "
+                     "another bus than one without it");
+        }
     }
     // Only in route lines: a bus name may well hold a dash (busroute-gtfs writes one for the
     // hyphen a name line cannot hold).
@@ -222,6 +279,20 @@ std::string nameMismatch(std::string_view repeatLine, std::string_view nameLine,
 
 // The return file's name lines customarily repeat the bus names, the first line the first
 // bus's; busroute ignores them, so a mismatch means the files may not pair as intended.
+// A name as it reads, without the byte-order mark that opens its file, which the file's own
+// finding tells of.
+std::string_view withoutMark(std::string_view text, int lineIndex) {
+    if (lineIndex == 0 && text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
+    return text;
+}
+
+bool repeatsBus(const Check& c, std::size_t nameLine, std::size_t bus) {
+    const std::vector<int>& names = c.stored.returnNames;
+    if (c.stored.busNames[bus] < 0) return true;
+    return withoutMark(asText(line(c, kReturnFile, names[nameLine])), names[nameLine]) ==
+           withoutMark(busName(c, static_cast<int>(bus)), c.stored.busNames[bus]);
+}
+
 void checkReturnNames(Check& c) {
     const std::vector<int>& names = c.stored.returnNames;
     std::size_t buses = static_cast<std::size_t>(sizeBuses);
@@ -229,15 +300,27 @@ void checkReturnNames(Check& c) {
     for (std::size_t k = 0; k < both; ++k) {
         // Bus 0 of an outbound file without a first line has no name to repeat; the file's
         // own warning tells of it.
-        if (c.stored.busNames[k] < 0) continue;
-        std::string_view repeat = asText(line(c, kReturnFile, names[k]));
-        std::string_view name = busName(c, static_cast<int>(k));
-        if (repeat == name) continue;
-        Diagnostic& d = warn(c, at(kReturnFile, names[k], 0),
-                             nameMismatch(line(c, kReturnFile, names[k]),
-                                          line(c, kOutboundFile, c.stored.busNames[k]), k + 1));
-        addNote(d, busAt(c, static_cast<int>(k)),
-                "bus " + std::to_string(k + 1) + " is named here");
+        if (repeatsBus(c, k, k)) continue;
+        // One stray name line (a form feed, a comment) moves every name after it one line on:
+        // one cause, one finding.
+        bool shifted = names.size() > buses && k + 1 < names.size();
+        for (std::size_t j = k; shifted && j < buses; ++j)
+            shifted = repeatsBus(c, j + 1, j);
+        if (shifted) {
+            warn(c, at(kReturnFile, names[k], 0),
+                 "this name line repeats no bus name, and the name lines after it repeat the bus "
+                 "names one line later: a stray line? (busroute pairs the route lines by their "
+                 "order alone)");
+            return;
+        }
+        Diagnostic* d =
+            warnRepeated(c, kReturnNameRepeat, kReturnFile, -1, at(kReturnFile, names[k], 0),
+                         nameMismatch(line(c, kReturnFile, names[k]),
+                                      line(c, kOutboundFile, c.stored.busNames[k]), k + 1),
+                         "name lines that do not repeat their bus's name");
+        if (d != nullptr)
+            addNote(*d, busAt(c, static_cast<int>(k)),
+                    "bus " + std::to_string(k + 1) + " is named here");
     }
     if (names.size() < buses && c.stored.busNames[names.size()] >= 0) {
         std::size_t more = buses - names.size() - 1;
@@ -294,6 +377,67 @@ void checkNameLikeRouteLines(Check& c) {
     }
 }
 
+void checkByteOrderMarks(Check& c) {
+    for (int file : {kOutboundFile, kReturnFile}) {
+        if (c.text[file].bytes.substr(0, 3) != kByteOrderMark) continue;
+        warn(c, at(file, 0, 0),
+             std::string("the file begins with a byte-order mark (U+FEFF), which busroute reads "
+                         "as the start of its first line") +
+                 (file == kOutboundFile
+                      ? ": the first bus is named " + quotedName(busName(c, 0)) +
+                            ", and --bus or a route's text without the mark do not find it"
+                      : ", the name line it ignores"));
+    }
+}
+
+// Whether a file's lines end with a carriage return alone (as old Mac editors wrote): more of
+// its carriage returns stand before anything but a line feed than there are line feeds.
+bool hasCrLineEnds(const RouteText& t) {
+    std::size_t bare = 0;
+    std::size_t feeds = 0;
+    for (std::size_t i = 0; i < t.bytes.size(); ++i) {
+        if (t.bytes[i] == '\n') ++feeds;
+        if (t.bytes[i] == '\r' && (i + 1 == t.bytes.size() || t.bytes[i + 1] != '\n')) ++bare;
+    }
+    return bare > feeds;
+}
+
+void checkCrLineEnds(Check& c, const bool crLineEnds[2]) {
+    for (int file : {kOutboundFile, kReturnFile}) {
+        if (!crLineEnds[file]) continue;
+        long long shown = static_cast<long long>(
+            std::count(c.text[file].bytes.begin(), c.text[file].bytes.end(), '\r'));
+        warn(c, whole(file),
+             "the lines end with a carriage return alone (CR line ends, as old Mac editors "
+             "wrote them), which busroute does not take for a line end: it reads " +
+                 counted(static_cast<long long>(c.text[file].readLines), "line", "lines") +
+                 " where " + grouped(shown) + " carriage returns end lines");
+    }
+}
+
+// Two buses of one name are two buses, but every route's text names them alike ("Bus A ...
+// change to Bus A").
+void checkSameBusNames(Check& c) {
+    std::map<std::string_view, int> first;
+    for (int b = 0; b < std::min(sizeBuses, kMaxBuses); ++b) {
+        std::string_view name = busName(c, b);
+        if (c.stored.busNames[static_cast<std::size_t>(b)] < 0 || name.empty() || name == "\r" ||
+            looksBlank(name))
+            continue;
+        auto [it, added] = first.emplace(name, b);
+        if (added) continue;
+        Diagnostic* d =
+            warnRepeated(c, kSameBusName, kOutboundFile, it->second, busAt(c, b),
+                         "bus " + std::to_string(b + 1) + " has the name of bus " +
+                             std::to_string(it->second + 1) + ", " + quotedName(name) +
+                             ": busroute keeps them as two buses, but its routes name both alike",
+                         "buses of this name");
+        if (d != nullptr)
+            addNote(*d, busAt(c, it->second),
+                    "bus " + std::to_string(it->second + 1) + " is named here");
+    }
+}
+
 void checkEmptyFiles(Check& c) {
     if (c.text[kOutboundFile].lines.empty())
         warn(c, whole(kOutboundFile),
@@ -325,18 +469,25 @@ void checkCapacities(Check& c) {
 // ---- Warnings on the lines as read, in the order they run ---------------------------------
 void checkLines(Check& c) {
     checkEmptyFiles(c);
+    checkByteOrderMarks(c);
+    const bool crLineEnds[2] = {hasCrLineEnds(c.text[kOutboundFile]),
+                                hasCrLineEnds(c.text[kReturnFile])};
+    checkCrLineEnds(c, crLineEnds);
     checkEarlyEnd(c, kOutboundFile);
     checkEarlyEnd(c, kReturnFile);
     BadEncoding encoding[2];
     for (int lineIndex : c.stored.busNames) {
         if (lineIndex >= 0)
-            checkLineBytes(c, kOutboundFile, lineIndex, LineKind::BusName, encoding[0]);
+            checkLineBytes(c, kOutboundFile, lineIndex, LineKind::BusName, encoding[0],
+                           crLineEnds[0]);
     }
     for (int lineIndex : c.stored.outbound)
-        checkLineBytes(c, kOutboundFile, lineIndex, LineKind::RouteLine, encoding[0]);
+        checkLineBytes(c, kOutboundFile, lineIndex, LineKind::RouteLine, encoding[0],
+                       crLineEnds[0]);
     std::size_t paired = std::min(readHolder1.size(), readHolder2.size());
     for (std::size_t j = 0; j < paired; ++j)
-        checkLineBytes(c, kReturnFile, c.stored.returns[j], LineKind::RouteLine, encoding[1]);
+        checkLineBytes(c, kReturnFile, c.stored.returns[j], LineKind::RouteLine, encoding[1],
+                       crLineEnds[1]);
     for (const BadEncoding& first : encoding) {
         if (first.at.file < 0) continue;
         addDiagnostic(c.diagnostics, first.at, Severity::Note,
@@ -346,6 +497,8 @@ void checkLines(Check& c) {
     }
     checkNameLikeRouteLines(c);
     checkBusCodes(c);
-    checkReturnNames(c);
+    checkSameBusNames(c);
+    // Lines that busroute does not see apart cannot repeat each other's names.
+    if (!crLineEnds[0] && !crLineEnds[1]) checkReturnNames(c);
     checkExtraReturnLines(c);
 }

@@ -7,6 +7,9 @@
 // compatibility forms (a decomposed accent, a ligature), and a name in Latin-1 against its twin
 // in UTF-8; the warning says which of these the two differ in. names and firstSeen are indexed
 // by station id. Linear in the names' length; a few large blocks, however many the names.
+// It then warns of names that look like an earlier one (equal confusable skeletons,
+// text/confusable.hpp) where one of the two goes beyond ASCII and they are not alike already
+// (twins, or the same but for invisible characters); with only ASCII names it costs nothing.
 #pragma once
 
 #include <vector>

@@ -185,6 +185,7 @@ int checkRouteFiles(const CheckRequest& request, std::FILE* out) {
             c.built = true;
             checkNetwork(c, model.graph);
         }
+        countRepeats(c);
     }
     // A FIFO waits for its reader as it opens, so its drawing goes out after the findings,
     // which must not wait with it; a failure then can only be told on standard error.

@@ -77,3 +77,22 @@ bool isDashLike(std::int32_t codepoint) {
     return utf8proc_category(codepoint) == UTF8PROC_CATEGORY_PD || codepoint == 0x2212 ||
            codepoint == 0x2796;
 }
+
+bool isInvisible(std::int32_t codepoint) {
+    if (codepoint < 0x80) return false;
+    const utf8proc_property_t* property = utf8proc_get_property(codepoint);
+    return property->category == UTF8PROC_CATEGORY_CF || property->ignorable != 0;
+}
+
+bool isUnshowable(std::int32_t codepoint) {
+    if (codepoint < 0x80) return codepoint < 0x20 || codepoint == 0x7F;
+    switch (utf8proc_category(codepoint)) {
+        case UTF8PROC_CATEGORY_CC:
+        case UTF8PROC_CATEGORY_ZS:
+        case UTF8PROC_CATEGORY_ZL:
+        case UTF8PROC_CATEGORY_ZP:
+            return true;
+        default:
+            return isInvisible(codepoint);
+    }
+}

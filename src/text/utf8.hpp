@@ -41,3 +41,9 @@ std::vector<std::int32_t> codePoints(std::string_view text);
 bool isUnicodeSpace(std::int32_t codepoint);
 // A dash (category Pd), or a minus sign, that a person takes for a hyphen.
 bool isDashLike(std::int32_t codepoint);
+// A character that shows nothing where it stands inside a name: a format character (category
+// Cf: zero-width space, soft hyphen, byte-order mark, bidi marks) or a default-ignorable one.
+bool isInvisible(std::int32_t codepoint);
+// A character that a message cannot show as itself: the invisible ones above, the controls
+// (Cc), the line and paragraph separators (Zl, Zp), and every space but U+0020.
+bool isUnshowable(std::int32_t codepoint);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -122,6 +123,14 @@ struct CheckCase {
     bool returnFifo = false;     // the return file is a FIFO that no one writes to
     std::string positions = {};  // the positions file's text, written when not empty
 };
+
+// A route line of the names given, over and over, count names in all.
+std::string repeatedLine(const std::vector<std::string>& names, int count) {
+    std::string line;
+    for (int i = 0; i < count; ++i)
+        line += (i == 0 ? "" : " - ") + names[static_cast<std::size_t>(i) % names.size()];
+    return line;
+}
 
 const std::string kPositionsForm =
     "this line is not NAME<TAB>LATITUDE<TAB>LONGITUDE in degrees (latitude -90 to 90, longitude "
@@ -655,11 +664,11 @@ const CheckCase kCheckCases[] = {
          "spacing" +
          kTwoStations +
          "@O:2:1: note: \"\xC3\x84rzte\" first stands here\n"
-         "@O:2:37: warning: \"Central Square\" differs from \"Central\xC2\xA0Square\" only in case "
+         "@O:2:37: warning: \"Central Square\" differs from \"Central\\u00A0Square\" only in case "
          "or "
          "spacing" +
          kTwoStations +
-         "@O:2:19: note: \"Central\xC2\xA0Square\" first stands here\n"
+         "@O:2:19: note: \"Central\\u00A0Square\" first stands here\n"
          "@O:4:10: warning: \"Caf\xC3\xA9\" differs from \"Cafe\xCC\x81\" only in Unicode form, "
          "case "
          "or spacing" +
@@ -722,6 +731,154 @@ const CheckCase kCheckCases[] = {
      oneWayParts(12) + "@R:2:1: note: this return line is not its outbound line (@O:2) reversed\n"
                        "1 bus, 1 route pair, 12 stations, 11 hops: 0 errors, 1 warning\n",
      0},
+    // ---- What a person cannot see ----
+    // A zero-width space and a soft hyphen: each told where its station first stands, by code
+    // point and column, and quoted as \uXXXX; the return line then differs by nothing else.
+    {"InvisibleCharactersInNames",
+     file("Bus A\nHarbour - Airport - Market\n"),
+     "Bus A\nMar\xC2\xADket - Airport - Har\xE2\x80\x8B"
+     "bour\n",
+     {},
+     "@R:2:4: warning: the station name \"Mar\\u00ADket\" holds an invisible character, U+00AD "
+     "at column 4, which busroute keeps in the name: it is another station than \"Market\"\n"
+     "@R:2:22: warning: no route leads from \"Har\\u200Bbour\" to \"Harbour\": the network falls "
+     "into 3" +
+         kParts +
+         "@O:2:1: note: part 1 of 3: \"Harbour\" alone; no hop enters it\n"
+         "@O:2:11: note: part 2 of 3: \"Airport\" and 2 other stations; hops enter and leave it\n"
+         "@R:2:22: note: part 3 of 3: \"Har\\u200Bbour\" alone; no hop leaves it\n"
+         "@R:2:25: warning: the station name \"Har\\u200Bbour\" holds an invisible character, "
+         "U+200B at column 25, which busroute keeps in the name: it is another station than "
+         "\"Harbour\"\n"
+         "1 bus, 1 route pair, 5 stations, 5 hops: 0 errors, 3 warnings\n",
+     0},
+    // A Cyrillic "а" for the Latin "a": confusable by their skeletons. A name that mixes
+    // scripts but looks like no other (Japanese: Han, kana, digits) is no finding.
+    {"ConfusableNames",
+     file("Bus A\nHarbour - Airport - \xE5\x8D\x97\xE5\x85\xAC\xE5\x9C\x92\xE5\x89\x8D"
+          "1\n"),
+     "Bus A\n\xE5\x8D\x97\xE5\x85\xAC\xE5\x9C\x92\xE5\x89\x8D"
+     "1 - Airport - H\xD0\xB0rbour\n",
+     {},
+     "@R:2:27: warning: \"H\xD0\xB0rbour\" looks like \"Harbour\" (U+0430 where it has U+0061), "
+     "and busroute takes them as two stations\n"
+     "@O:2:1: note: \"Harbour\" first stands here\n"
+     "@R:2:27: warning: no route leads from \"H\xD0\xB0rbour\" to \"Harbour\": the network "
+     "falls into 3" +
+         kParts +
+         "@O:2:1: note: part 1 of 3: \"Harbour\" alone; no hop enters it\n"
+         "@O:2:11: note: part 2 of 3: \"Airport\" and 1 other station; hops enter and leave it\n"
+         "@R:2:27: note: part 3 of 3: \"H\xD0\xB0rbour\" alone; no hop leaves it\n"
+         "1 bus, 1 route pair, 4 stations, 4 hops: 0 errors, 2 warnings\n",
+     0},
+    // A name that stands once, one or two edits from the name the outbound line reversed has
+    // there; a name used elsewhere is no typo.
+    {"DidYouMean",
+     file("Bus A\nHarbour - Airport - Central Station\nBus B\nMarket - Old Town\n"),
+     "Bus A\nCentral Statoin - Airport - Harbuor\nBus B\nOld Town - Market\n",
+     {},
+     "@R:2:1: warning: \"Central Statoin\" stands only here, where the outbound line reversed "
+     "has \"Central Station\": did you mean \"Central Station\"?\n"
+     "@O:2:21: note: \"Central Station\" first stands here\n"
+     "@R:2:29: warning: \"Harbuor\" stands only here, where the outbound line reversed has "
+     "\"Harbour\": did you mean \"Harbour\"?\n"
+     "@O:2:1: note: \"Harbour\" first stands here\n"
+     "@R:2:29: warning: no route leads from \"Harbuor\" to \"Harbour\": the network falls into "
+     "4" +
+         kParts +
+         "@O:2:1: note: part 1 of 4: \"Harbour\" alone; no hop enters it\n"
+         "@O:2:11: note: part 2 of 4: \"Airport\" and 2 other stations; hops enter and leave it\n"
+         "@R:2:29: note: part 3 of 4: \"Harbuor\" alone; no hop leaves it\n"
+         "@O:4:1: note: part 4 of 4: \"Market\" and 1 other station; no hop enters or leaves it\n"
+         "2 buses, 2 route pairs, 7 stations, 7 hops: 0 errors, 3 warnings\n",
+     0},
+    // Two return lines in each other's place: one finding names both pairs; another bus's way
+    // back at a pair names the two pairs; the way back of another pair of the same bus runs that
+    // bus's hops all the same, and only the note tells of it.
+    {"ReturnLinesInAnotherOrder",
+     file("Bus A\nA - B\nB - C\nBus B\nC - D\nD - E\n"),
+     "Bus A\nC - B\nB - A\nBus B\nE - D\nC - B\n",
+     {},
+     "@R:2:1: warning: this return line and the one at @R:3 stand in each other's place: this one "
+     "is the way back of route pair 2 (@O:3), that one of route pair 1 (@O:2), and busroute pairs "
+     "them by their order alone\n"
+     "@R:3:1: note: the return line of route pair 1 (@O:2)\n"
+     "@R:5:1: note: this return line is not its outbound line (@O:5) reversed\n"
+     "@R:6:1: warning: this return line is the way back of route pair 2 (@O:3), not of its own "
+     "route pair 4 (@O:6): busroute pairs the route lines by their order alone\n"
+     "2 buses, 4 route pairs, 5 stations, 8 hops: 0 errors, 2 warnings\n",
+     0},
+    {"ByteOrderMarksAndTwoBusesOfOneName",
+     file("\xEF\xBB\xBF"
+          "Bus A\nA - B\nBus B\nB - C\nBus B\nC - A\n"),
+     "\xEF\xBB\xBF"
+     "Bus A\nB - A\nBus B\nC - B\nBus B\nA - C\n",
+     {},
+     "@O:1:1: warning: the file begins with a byte-order mark (U+FEFF), which busroute reads as "
+     "the start of its first line: the first bus is named \"\\uFEFFBus A\", and --bus or a "
+     "route's text without the mark do not find it\n"
+     "@O:5:1: warning: bus 3 has the name of bus 2, \"Bus B\": busroute keeps them as two buses, "
+     "but its routes name both alike\n"
+     "@O:3:1: note: bus 2 is named here\n"
+     "@R:1:1: warning: the file begins with a byte-order mark (U+FEFF), which busroute reads as "
+     "the start of its first line, the name line it ignores\n"
+     "3 buses, 3 route pairs, 3 stations, 6 hops: 0 errors, 3 warnings\n",
+     0},
+    {"CarriageReturnLineEnds",
+     file("Bus A\rA - B\r"),
+     "Bus A\rB - A\r",
+     {},
+     "@O: warning: the lines end with a carriage return alone (CR line ends, as old Mac editors "
+     "wrote them), which busroute does not take for a line end: it reads 1 line where 2 carriage "
+     "returns end lines\n"
+     "@O: error: " +
+         kNoStation +
+         "@R: warning: the lines end with a carriage return alone (CR line ends, as old Mac "
+         "editors wrote them), which busroute does not take for a line end: it reads 1 line where "
+         "2 carriage returns end lines\n"
+         "1 bus, 0 route pairs, 0 stations, 0 hops: 1 error, 2 warnings\n",
+     1},
+    // One stray line among the return file's name lines is one finding, not one per bus.
+    {"StrayNameLineIsOneFinding",
+     file("Bus A\nA - B\nBus B\nB - C\nBus C\nC - D\n"),
+     "Bus A\nB - A\n\f\nBus B\nC - B\nBus C\nD - C\n",
+     {},
+     "@R:3:1: warning: this name line repeats no bus name, and the name lines after it repeat the "
+     "bus names one line later: a stray line? (busroute pairs the route lines by their order "
+     "alone)\n"
+     "3 buses, 3 route pairs, 4 stations, 6 hops: 0 errors, 1 warning\n",
+     0},
+    // A finding that repeats on one line is given three times, then counted.
+    {"RepeatsOnOneLineAreCounted",
+     file("Bus A\n" + repeatedLine({"A", "B"}, 100000) + "\n"),
+     "Bus A\n" + repeatedLine({"B", "A"}, 100000) + "\n",
+     {},
+     "@O:2:9: warning: \"A\" occurs twice in this route line (first at column 1)\n"
+     "@O:2:13: warning: \"B\" occurs twice in this route line (first at column 5)\n"
+     "@O:2:17: warning: \"A\" occurs twice in this route line (first at column 1)\n"
+     "@O:2:17: note: and 99,995 more on this line\n"
+     "@R:2:9: warning: \"B\" occurs twice in this route line (first at column 1)\n"
+     "@R:2:13: warning: \"A\" occurs twice in this route line (first at column 5)\n"
+     "@R:2:17: warning: \"B\" occurs twice in this route line (first at column 1)\n"
+     "@R:2:17: note: and 99,995 more on this line\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 6 warnings\n",
+     0},
+    // Names are quoted with every character that does not show as \uXXXX: a no-break space, an
+    // ideographic space, a line separator, a bidi mark.
+    {"UnshowableCharactersAreEscaped",
+     file("Bus\xC2\xA0"
+          "A\xE3\x80\x80\xE2\x80\xA8\xE2\x80\x8F\nA - B\n"),
+     "Bus A\nB - A\n",
+     {},
+     "@O:1:13: warning: the bus name \"Bus\\u00A0A\\u3000\\u2028\\u200F\" holds an invisible "
+     "character, U+200F at column 13, which busroute keeps in the name: --bus and the routes' "
+     "texts take it as another bus than one without it\n"
+     "@R:1:1: warning: this name line does not repeat the name of bus 1, "
+     "\"Bus\\u00A0A\\u3000\\u2028\\u200F\"\n"
+     "@O:1:1: note: bus 1 is named here\n"
+     "1 bus, 1 route pair, 2 stations, 2 hops: 0 errors, 2 warnings\n",
+     0},
+
 };
 
 std::string readText(const std::string& path) {
@@ -1250,9 +1407,11 @@ TEST(CheckRendering, ChosenBusesDrawTheirStationsAndHopsOnly) {
                       e.label.find("Line 7 Canal") != std::string::npos;
         EXPECT_TRUE(chosen) << e.label;
     }
-    // The hop that Line 5 shares with Line 1 is drawn; Line 1's way back alone is not.
-    EXPECT_EQ(occurrences(readText(dot), "\"Line 1 Harbour Crosstown/Line 5 Harbour Loop\""), 1u);
-    EXPECT_EQ(occurrences(readText(dot), "\"Line 1 Harbour Crosstown\""), 0u);
+    // The hop that Line 5 shares with Line 1 is drawn as Line 5's, in its colour, like every
+    // edge of a chosen bus; Line 1 is drawn nowhere.
+    EXPECT_EQ(occurrences(readText(dot), "Line 1 Harbour Crosstown"), 0u);
+    for (const PlainEdge& e : plain.edges)
+        EXPECT_NE(e.colour, "black") << e.label;
 }
 
 // The stations within the depth of one station, either way along the hops, given by name or
@@ -1305,9 +1464,14 @@ TEST(CheckRendering, PositionsPinTheStationsAsTheCityLies) {
     std::string dot = drawn(dir, "Bus A\nWest - East - North - Unplaced\nBus B\nFar - Away\n",
                             "Bus A\nUnplaced - North - East - West\nBus B\nAway - Far\n",
                             {"--positions", positions});
-    EXPECT_NE(readText(dot).find("[label=\"0: West\", pos=\"0.0,0.0!\"]"), std::string::npos);
+    EXPECT_NE(readText(dot).find("[label=\"0: West\", pos=\"0.0,0.0!\""), std::string::npos);
     Plain plain = laidOut(dot, {"-n2"});
-    ASSERT_EQ(plain.nodes.size(), 6u);
+    // The stations are the nodes named by their ids; the names and the legend are nodes too.
+    ASSERT_EQ(std::count_if(plain.nodes.begin(), plain.nodes.end(),
+                            [](const auto& node) {
+                                return std::isdigit(static_cast<unsigned char>(node.first[0]));
+                            }),
+              6);
     const PlainNode& west = plain.nodes["0"];
     const PlainNode& east = plain.nodes["1"];
     const PlainNode& north = plain.nodes["2"];
@@ -1583,6 +1747,194 @@ TEST(CheckDotReader, ReadsTheSampleDrawing) {
     ASSERT_TRUE(readDot(readText(dot), graph, error)) << error;
     EXPECT_TRUE(graph.directed);
     EXPECT_GE(graph.nodes, 49u);  // every station is a node
+}
+
+// ---- The published feeds ---------------------------------------------------------------------
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Every finding of the kinds that busroute-check's third round added, on the imports of the
+// published feeds, holds against the files as busroute reads them (a bus name is its whole
+// line): two buses of one name have the same bytes, an invisible character stands at its
+// column, a byte-order mark opens its file. A finding of any other new kind stands on none of
+// these imports today; should one appear, it fails here until a check of it is added.
+TEST(CheckFeeds, TheNewFindingsOnThePublishedFeedsHold) {
+    const std::string folder = SHARED_FEEDS_DIR;
+    bool any = false;
+    for (const char* name : {"plzen.zip", "vilnius.zip", "donan.zip"}) {
+        const std::string feed = folder + "/" + name;
+        if (!std::filesystem::exists(feed)) continue;
+        any = true;
+        FixtureDir dir;
+        std::string out = dir.path + "/out.txt";
+        std::string back = dir.path + "/ret.txt";
+        ProgramResult imported = runProgram(GTFS_BINARY, {feed, out, back}, "", 120);
+        ASSERT_EQ(imported.exitStatus, 0) << name << ": " << imported.err;
+        ProgramResult r = runCheck({out, back});
+        ASSERT_EQ(r.exitStatus, 0) << name << ": " << r.out;
+        std::map<std::string, std::vector<std::string>> files = {{out, linesOf(readText(out))},
+                                                                 {back, linesOf(readText(back))}};
+        std::vector<std::string> findings = linesOf(r.out);
+        static const std::regex kPlace(R"(^(.*?):(\d+):(\d+): (warning|note): (.*)$)");
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            std::smatch m;
+            if (!std::regex_match(findings[i], m, kPlace)) continue;
+            const std::vector<std::string>& lines = files[m[1].str()];
+            auto lineAt = [&](const std::smatch& at) {
+                return lines.at(static_cast<std::size_t>(std::stoul(at[2].str())) - 1);
+            };
+            std::string message = m[5].str();
+            std::smatch same;
+            if (std::regex_search(message, same, std::regex("^bus \\d+ has the name of bus"))) {
+                ASSERT_LT(i + 1, findings.size());
+                std::smatch note;
+                ASSERT_TRUE(std::regex_match(findings[i + 1], note, kPlace)) << findings[i + 1];
+                EXPECT_EQ(lineAt(m), lineAt(note)) << name << ": " << findings[i];
+                continue;
+            }
+            std::smatch invisible;
+            if (std::regex_search(message, invisible,
+                                  std::regex("holds an invisible character, U\\+([0-9A-F]+)"))) {
+                std::string text = lineAt(m);
+                std::size_t column = std::stoul(m[3].str()) - 1;
+                ASSERT_LT(column, text.size());
+                // The UTF-8 of the code point stated stands at the column.
+                unsigned cp = std::stoul(invisible[1].str(), nullptr, 16);
+                std::string bytes;
+                if (cp < 0x800) {
+                    bytes = {static_cast<char>(0xC0 | (cp >> 6)),
+                             static_cast<char>(0x80 | (cp & 0x3F))};
+                } else if (cp < 0x10000) {
+                    bytes = {static_cast<char>(0xE0 | (cp >> 12)),
+                             static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                             static_cast<char>(0x80 | (cp & 0x3F))};
+                }
+                EXPECT_EQ(text.substr(column, bytes.size()), bytes) << name << ": " << findings[i];
+                continue;
+            }
+            if (message.find("byte-order mark") != std::string::npos) {
+                EXPECT_EQ(lines.at(0).substr(0, 3), "\xEF\xBB\xBF") << findings[i];
+                continue;
+            }
+            for (const char* kind :
+                 {"looks like", "did you mean", "is the way back of", "stand in each other's place",
+                  "a stray line", "carriage return alone"})
+                EXPECT_EQ(message.find(kind), std::string::npos)
+                    << name << ": a finding no check here confirms yet: " << findings[i];
+        }
+    }
+    if (!any) GTEST_SKIP() << "no published feeds in " << SHARED_FEEDS_DIR;
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t codePointsOf(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+// Plzeň drawn as it lies: its station names never cover each other in the layout that neato
+// gives back, the drawing with its legend stays within 4,000 points, the legend's text is the
+// names' size, every bus's hop label is short; with --bus, each chosen bus has an edge of its
+// own colour on every hop it runs, shared ones included.
+TEST(CheckFeeds, PlzenDrawnAsItLiesIsReadable) {
+    if (std::string(NEATO_PROGRAM).empty()) GTEST_SKIP() << "Graphviz neato is not installed";
+    const std::string feed = std::string(SHARED_FEEDS_DIR) + "/plzen.zip";
+    if (!std::filesystem::exists(feed)) GTEST_SKIP() << "no Plzeň feed in " << SHARED_FEEDS_DIR;
+    FixtureDir dir;
+    std::string out = dir.path + "/out.txt";
+    std::string back = dir.path + "/ret.txt";
+    std::string positions = dir.path + "/pos.txt";
+    std::string dot = dir.path + "/plzen.dot";
+    ProgramResult imported =
+        runProgram(GTFS_BINARY, {"--positions", positions, feed, out, back}, "", 120);
+    ASSERT_EQ(imported.exitStatus, 0) << imported.err;
+    ProgramResult r = runCheck({"--dot", dot, "--positions", positions, out, back});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::string text = readText(dot);
+    EXPECT_NE(text.find("node [shape=point, width=0.08, fontsize=10]"), std::string::npos);
+    EXPECT_NE(text.find("legend [shape=plaintext, fontsize=10,"), std::string::npos);
+
+    ProgramResult laid = runProgram(NEATO_PROGRAM, {"-n2", "-Tplain", dot}, "");
+    ASSERT_EQ(laid.exitStatus, 0) << laid.err;
+    EXPECT_EQ(laid.err, "");
+    struct Box {
+        double x, y, width, height;
+    };
+    std::vector<Box> names;
+    for (const std::string& line : linesOf(laid.out)) {
+        std::vector<std::string> w = plainWords(line);
+        if (w.size() >= 3 && w[0] == "graph") {
+            EXPECT_LE(std::max(std::stod(w[2]), std::stod(w[3])) * 72, 4000) << line;
+        } else if (w.size() >= 7 && w[0] == "node" && w[1].rfind("name", 0) == 0) {
+            names.push_back({std::stod(w[2]), std::stod(w[3]), std::stod(w[4]), std::stod(w[5])});
+        } else if (w.size() >= 4 && w[0] == "edge") {
+            std::size_t rest = 4 + 2 * std::stoul(w[3]);
+            if (w.size() != rest + 5) continue;
+            std::stringstream labels(w[rest]);
+            for (std::string one; std::getline(labels, one, '/');)
+                EXPECT_LE(codePointsOf(one), 12u) << w[rest];
+        }
+    }
+    EXPECT_GT(names.size(), 100u);  // the ends of lines and where buses meet, of 268 stations
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            const Box& a = names[i];
+            const Box& b = names[j];
+            bool apart = std::abs(a.x - b.x) * 2 >= a.width + b.width ||
+                         std::abs(a.y - b.y) * 2 >= a.height + b.height;
+            EXPECT_TRUE(apart) << "station names " << i << " and " << j << " overlap";
+        }
+    }
+
+    // The first two buses of the import that share a hop; each keeps its colour on it.
+    std::vector<std::pair<std::string, std::set<std::string>>> hopsOf;
+    for (const std::string& line : linesOf(readText(out))) {
+        if (line.find(" - ") == std::string::npos) {
+            hopsOf.push_back({line, {}});
+            continue;
+        }
+        std::vector<std::string> stations;
+        std::stringstream pieces(replaced(line, " - ", "\n"));
+        for (std::string station; std::getline(pieces, station);)
+            stations.push_back(station);
+        for (std::size_t k = 1; k < stations.size(); ++k)
+            hopsOf.back().second.insert(stations[k - 1] + "\n" + stations[k]);
+    }
+    std::string first;
+    std::string second;
+    for (std::size_t i = 0; i < hopsOf.size() && second.empty(); ++i) {
+        for (std::size_t j = i + 1; j < hopsOf.size() && second.empty(); ++j) {
+            for (const std::string& hop : hopsOf[i].second) {
+                if (!hopsOf[j].second.contains(hop)) continue;
+                first = hopsOf[i].first;
+                second = hopsOf[j].first;
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(second.empty());
+    r = runCheck(
+        {"--dot", dot, "--positions", positions, "--bus", first, "--bus", second, out, back});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    Plain plain = laidOut(dot, {"-n2"});
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> colours;
+    for (const PlainEdge& e : plain.edges) {
+        EXPECT_NE(e.colour, "black");
+        colours[std::minmax(e.tail, e.head)].insert(e.colour);
+    }
+    std::size_t shared = std::count_if(colours.begin(), colours.end(),
+                                       [](const auto& hop) { return hop.second.size() == 2; });
+    EXPECT_GT(shared, 0u) << "no hop of both buses";
 }
 
 }  // namespace
