@@ -38,6 +38,11 @@ case "$target" in
         # Room for the example feed of the tests; every input is imported twice.
         options=(-max_len=8192 -dict="$here/gtfs.dict")
         ;;
+    fuzz_serve)
+        corpus=serve
+        # Room for a target and headers past the server's limits.
+        options=(-max_len=20000)
+        ;;
     *) echo "fuzz_one.sh: unknown target $target" >&2; exit 2 ;;
 esac
 

@@ -111,10 +111,14 @@ void busesJson(const std::vector<const char*>& busNames, Json& holder) {
     if (replaced) holder["buses_replaced"] = true;
 }
 
-bool writeJson(const Json& document) {
+// The document as every answer prints it: indented by two, ending with a line end.
+std::string jsonText(const Json& document) {
     // The names are valid UTF-8 already; replace is the non-throwing path should one not be.
-    std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace);
-    return writeTexts(stdout, {text, "\n"});
+    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool writeJson(const Json& document) {
+    return writeTexts(stdout, {jsonText(document)});
 }
 
 // ---- The route -----------------------------------------------------------------------------
@@ -213,41 +217,51 @@ Json routeJson(const Model& model, int from, int to, bool connected, const Route
 
 }  // namespace
 
+std::string routeDocument(const Model& model, const RideIndex& rides, int from, int to,
+                          bool withJourneys, bool& connected) {
+    std::vector<Journey> journeys;
+    if (withJourneys) journeys = paretoJourneys(rides, from, to);
+    Route route;
+    if (from == to) {
+        // One station is its own route, with nothing to ride.
+        route.stations.push_back(from);
+        connected = true;
+    } else {
+        std::vector<int> path;
+        fewestStopsRoute(model.graph, from, to, path);
+        route = routeOf(model, rides, path);
+        connected = !path.empty();
+    }
+    Json document = routeJson(model, from, to, connected, route);
+    if (withJourneys) document["journeys"] = journeysJson(model, journeys);
+    return jsonText(document);
+}
+
 int answerRoute(const Model& model, const CommandLine& line) {
     StationIndex index = emptyStationIndex();
     int from = 0, to = 0;
     if (!resolve(model, index, line.from, from) || !resolve(model, index, line.to, to)) return 2;
     RideIndex rides = indexRides(model.routePairs);
+    if (line.json) {
+        bool connected = false;
+        std::string document = routeDocument(model, rides, from, to, line.journeys, connected);
+        writeTexts(stdout, {document});
+        return connected || from == to ? 0 : 1;
+    }
     std::vector<Journey> journeys;
     if (line.journeys) journeys = paretoJourneys(rides, from, to);
 
     if (from == to) {
-        // One station is its own route, with nothing to ride.
-        if (line.json) {
-            Route alone;
-            alone.stations.push_back(from);
-            Json document = routeJson(model, from, to, true, alone);
-            if (line.journeys) document["journeys"] = journeysJson(model, journeys);
-            writeJson(document);
-        } else {
-            std::string text = "Your current location and destination are identical\n";
-            appendJourneys(model, journeys, text);
-            writeTexts(stdout, {text});
-        }
+        std::string text = "Your current location and destination are identical\n";
+        appendJourneys(model, journeys, text);
+        writeTexts(stdout, {text});
         return 0;
     }
 
     std::vector<int> path;
     fewestStopsRoute(model.graph, from, to, path);
     Route route = routeOf(model, rides, path);
-    bool connected = !path.empty();
-    if (line.json) {
-        Json document = routeJson(model, from, to, connected, route);
-        if (line.journeys) document["journeys"] = journeysJson(model, journeys);
-        writeJson(document);
-        return connected ? 0 : 1;
-    }
-    if (!connected) {
+    if (path.empty()) {
         std::fputs("Given source and destination are not connected\n", stdout);
         return 1;
     }

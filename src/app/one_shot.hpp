@@ -26,6 +26,14 @@
 
 #include "app/command_line.hpp"
 #include "app/network_builder.hpp"
+#include "network/journeys.hpp"
 
 int answerRoute(const Model& model, const CommandLine& line);
+
+// The JSON document that --route FROM TO --format json prints (--journeys: withJourneys) for two
+// stations found already, whole with its line end, so that busroute-serve answers the same
+// bytes; connected tells whether a route exists (true for one station). rides is indexRides of
+// the model's route pairs, which the model must hold.
+std::string routeDocument(const Model& model, const RideIndex& rides, int from, int to,
+                          bool withJourneys, bool& connected);
 int answerStations(const Model& model, const CommandLine& line);

@@ -35,7 +35,8 @@ struct Run {
 // standard output; a one-shot run keeps standard output for its answer, so that a script
 // reading it never reads a message, and tells them all on standard error.
 struct Reporting {
-    bool dialogue;  // the menu's run
+    bool dialogue;                  // the menu's run
+    const char* tool = "busroute";  // the name ahead of a path's reason
 };
 
 void reportMessage(Reporting how, const char* message) {
@@ -45,7 +46,7 @@ void reportMessage(Reporting how, const char* message) {
 // The dialogue's message, then the path and the system's reason on standard error.
 void reportUnreadable(Reporting how, const char* path, int error) {
     if (how.dialogue) std::fputs("Cant read the file\n", stdout);
-    writeTexts(stderr, {"busroute: ", path, ": ", std::strerror(error), "\n"});
+    writeTexts(stderr, {how.tool, ": ", path, ": ", std::strerror(error), "\n"});
 }
 
 // Opens a route file for reading. A directory is refused here, before anything else is
@@ -154,6 +155,11 @@ int runMenu(Run& run) {
 }
 
 }  // namespace
+
+bool loadRouteFilesFor(const char* tool, const char* outboundPath, const char* returnPath) {
+    freeRouteTables();
+    return loadRouteFiles(Reporting{false, tool}, outboundPath, returnPath);
+}
 
 int runBusroute(int argc, char** argv, std::FILE* input) {
     // An earlier run in this process released its tables; this makes sure of it.

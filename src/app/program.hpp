@@ -26,3 +26,8 @@ int runBusroute(int argc, char** argv, std::FILE* input);
 
 // Runs the program on standard input.
 int runBusroute(int argc, char** argv);
+
+// Reads both route files into the (emptied) route tables as a one-shot run does, for a tool that
+// serves them: every failure is told on standard error, the path's after "TOOL: ", and gives
+// false. The paths must not be null. freeRouteTables releases the tables after either result.
+bool loadRouteFilesFor(const char* tool, const char* outboundPath, const char* returnPath);

@@ -41,7 +41,11 @@ check="$prefix/bin/busroute-check"
 # man-db's seccomp sandbox can be refused inside a container; the page needs no sandbox.
 export MAN_DISABLE_SECCOMP=1
 export LC_ALL=C  # plain ASCII pages, so that the names below match byte for byte
-for name in busroute busroute-check busroute-gtfs; do
+serve="$prefix/bin/busroute-serve"
+[ -x "$serve" ] || fail "not installed: bin/busroute-serve"
+[ "$("$serve" --version)" = "busroute-serve $version" ] ||
+    fail "the installed busroute-serve --version is not the project's version"
+for name in busroute busroute-check busroute-gtfs busroute-serve; do
     page="$prefix/share/man/man1/$name.1"
     [ -f "$page" ] || fail "not installed: share/man/man1/$name.1"
     warnings="$(MANWIDTH=80 "$man" --warnings -l "$page" 2>&1 >/dev/null)" ||
