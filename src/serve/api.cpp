@@ -102,7 +102,8 @@ bool readLimit(const Target& target, int& limit) {
 
 // The station search's own answer first (its one station, or its best matches, or its nearest
 // names, in its order), then the other names that hold the text piece by piece, in ascending
-// id, then the names nearest it by edits: each station once, up to limit.
+// id: each station once, up to limit. Only where no name matches do the names nearest it by
+// edits fill the list, so that a rider's suggestions never mix unrelated names into matches.
 std::vector<int> rankedStations(const Model& model, SearchState& search, std::string_view text,
                                 std::size_t limit) {
     StationIndex& index = search.index;
@@ -131,7 +132,8 @@ std::vector<int> rankedStations(const Model& model, SearchState& search, std::st
         take(id);
     for (int id : stationsHolding(model.graph, index, text))
         take(id);
-    if (ranked.size() < limit) {
+    bool matched = match.kind == MatchKind::Station || match.kind == MatchKind::Ambiguous;
+    if (!matched && ranked.size() < limit) {
         std::vector<std::pair<int, int>> nearest;  // (edits, id)
         for (std::size_t i = 0; i < index.ids.size(); ++i)
             if (taken[i] == 0)

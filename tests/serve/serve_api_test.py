@@ -179,6 +179,12 @@ check(buses[0]["lines"][0]["outbound"] == "Alpha - Beta - <script>alert(1)</scri
       "bus lines as the files give them: %r" % buses[0])
 status, _, body = ss.get(small, "/api/v1/stations?q=Alpah&limit=2")
 check([s["name"] for s in json.loads(body)["stations"]][0] == "Alpha", "a typo finds the name")
+status, _, body = ss.get(sample, "/api/v1/stations?q=centr")
+check([s["name"] for s in json.loads(body)["stations"]] == ["Central Square"],
+      "a match is not padded with unrelated names: %s" % body)
+status, _, body = ss.get(sample, "/api/v1/stations?q=qqqqzz&limit=3")
+check(status == 200 and len(json.loads(body)["stations"]) == 3,
+      "no match: the nearest names fill the list: %s" % body)
 
 # The page and its assets come from the server itself.
 for path, kind in [("/", "text/html"), ("/page.js", "text/javascript"),
