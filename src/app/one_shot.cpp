@@ -11,9 +11,9 @@
 #include "app/route_query.hpp"
 #include "app/station_search.hpp"
 #include "app/text_output.hpp"
+#include "network/bus_table.hpp"
 #include "network/journeys.hpp"
 #include "network/path_search.hpp"
-#include "route_format/route_format.hpp"
 #include "text/message_text.hpp"
 #include "text/utf8.hpp"
 
@@ -33,9 +33,7 @@ const char* stationName(const Model& model, int id) {
 
 // A bus's name as the bus table holds it for the bus's own code.
 const char* busName(const Model& model, int bus) {
-    char code[2] = {busCode(bus), '\0'};
-    Jrb* entry = jrb_find_str(model.busTable, code);
-    return entry != nullptr ? jval_s(entry->val) : "";
+    return busNameOf(model.busTable, bus);
 }
 
 // The names of a ride's buses in bus order, a name that two buses share once: a feed may give

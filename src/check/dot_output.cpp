@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "network/bus_table.hpp"
 #include "route_format/route_format.hpp"
 #include "text/message_text.hpp"
 
@@ -184,12 +185,6 @@ bool severalBuses(const char* label) {
     return label[0] != '\0' && label[1] != '\0';
 }
 
-const char* busName(Jrb* busTable, int bus) {
-    char code[2] = {busCode(bus), '\0'};
-    Jrb* entry = jrb_find_str(busTable, code);
-    return entry != nullptr ? jval_s(entry->val) : "";
-}
-
 bool inRange(const Drawing& d, int bus) {
     return bus >= 0 && bus < static_cast<int>(d.selected.size());
 }
@@ -231,7 +226,7 @@ bool chooseBuses(const DrawingRequest& request, Jrb* busTable, const DrawingFind
     for (const char* name : request.buses) {
         bool found = false;
         for (std::size_t b = 0; b < d.selected.size(); ++b) {
-            if (std::strcmp(busName(busTable, static_cast<int>(b)), name) != 0) continue;
+            if (std::strcmp(busNameOf(busTable, static_cast<int>(b)), name) != 0) continue;
             d.selected[b] = 1;
             found = true;
         }
@@ -542,7 +537,7 @@ std::string legend(const Drawing& d, Jrb* busTable) {
     for (std::size_t b = 0; b < d.busSlots.size(); ++b) {
         int slot = d.busSlots[b];
         if (slot >= 0)
-            row(colourOf(slot), styleOf(slot), htmlText(busName(busTable, static_cast<int>(b))));
+            row(colourOf(slot), styleOf(slot), htmlText(busNameOf(busTable, static_cast<int>(b))));
     }
     if (d.severalBusHops) row("#000000", kStyles[0], "several buses (named on the hop)");
     std::string title = "Buses";
@@ -614,7 +609,7 @@ std::vector<std::string> shortLabels(const std::vector<int>& buses, Jrb* busTabl
     std::set<std::string> seen;
     bool apart = true;
     for (int bus : buses) {
-        std::string_view name = busName(busTable, bus);
+        std::string_view name = busNameOf(busTable, bus);
         std::string word = firstCodePoints(name.substr(0, name.find(' ')), kShortLabel);
         apart = apart && !word.empty() && seen.insert(word).second;
         labels[static_cast<std::size_t>(bus)] = word;
@@ -733,7 +728,7 @@ std::string cityLegend(const Drawing& d, Jrb* busTable, const std::vector<int>& 
                 (slot >= 0 ? styleOf(slot).swatch : kStyles[0].swatch) +
                 "</FONT></TD><TD ALIGN=\"LEFT\">" +
                 htmlText(shortLabel[static_cast<std::size_t>(bus)]) + "</TD><TD ALIGN=\"LEFT\">" +
-                htmlText(busName(busTable, bus)) + "</TD>";
+                htmlText(busNameOf(busTable, bus)) + "</TD>";
         if (slot >= kColours)
             rows += std::string("<TD ALIGN=\"LEFT\">") + styleOf(slot).name + "</TD>";
         rows += "</TR>";
@@ -854,7 +849,7 @@ bool writeDot(const Drawing& drawing, Graph g, Jrb* busTable, std::FILE* out) {
                     return;
                 bool bothWays = back != nullptr && hasBus(back, bus);
                 if (bothWays && to < from) return;
-                edge(from, to, city ? std::string() : std::string(busName(busTable, bus)),
+                edge(from, to, city ? std::string() : std::string(busNameOf(busTable, bus)),
                      slotOf(bus), bothWays);
             });
             return;
@@ -883,7 +878,7 @@ bool writeDot(const Drawing& drawing, Graph g, Jrb* busTable, std::FILE* out) {
         std::size_t widest = 0;
         for (int bus : buses)
             widest = std::max(widest,
-                              codePointCount(busName(busTable, bus)) +
+                              codePointCount(busNameOf(busTable, bus)) +
                                   codePointCount(shortLabel[static_cast<std::size_t>(bus)]) + 12);
         double width = 0.62 * kFontSize * static_cast<double>(widest);
         double height = 1.6 * kFontSize * static_cast<double>(buses.size() + 1);

@@ -42,6 +42,12 @@ bool busCodeIsKey(Jrb* table, int busIndex) {
     return jrb_find_str(table, code) != nullptr;
 }
 
+const char* busNameOf(Jrb* table, int busIndex) {
+    const char code[2] = {busCode(busIndex), '\0'};
+    Jrb* entry = jrb_find_str(table, code);
+    return entry != nullptr ? jval_s(entry->val) : "";
+}
+
 void recordHop(Graph g, Jrb* table, int fromId, int toId, int busIndex, bool codeIsKey) {
     assert((!codeIsKey || busCodeIsKey(table, busIndex)) && "a code said to be a key is one");
     // Two equal consecutive names (a line that ends where its return line starts) are no hop.

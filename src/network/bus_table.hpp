@@ -39,6 +39,8 @@ bool busCodeIsKey(Jrb* table, int busIndex);
 void setBus(Jrb* table, const char* label);
 // Removes the last character (the trailing "/") of every value. Run it exactly once.
 void adjustBusVal(Jrb* table);
+// The name the table holds for a bus's own code, or "" where it holds none.
+const char* busNameOf(Jrb* table, int busIndex);
 
 // ---- Output --------------------------------------------------------------------------------
 // Prints every entry as "%s - %s\n" (key, value), in key order, to standard output, texts of

@@ -8,7 +8,7 @@
 #include "app/itinerary.hpp"
 #include "app/one_shot.hpp"
 #include "app/route_files.hpp"
-#include "route_format/route_format.hpp"
+#include "network/bus_table.hpp"
 #include "serve/assets.hpp"
 #include "serve/request.hpp"
 #include "text/name_key.hpp"
@@ -31,9 +31,7 @@ const char* stationName(const Model& model, int id) {
 }
 
 const char* busName(const Model& model, int bus) {
-    char code[2] = {busCode(bus), '\0'};
-    Jrb* entry = jrb_find_str(model.busTable, code);
-    return entry != nullptr ? jval_s(entry->val) : "";
+    return busNameOf(model.busTable, bus);
 }
 
 // A name as a JSON string, with "KEY_replaced" beside it where bytes were no UTF-8.
