@@ -432,13 +432,6 @@ TEST(OneShotRoute, RidesNeverTurnBack) {
 }
 
 // ---- JSON ----------------------------------------------------------------------------------
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::string joined(const nlohmann::json& names, const char* separator) {
     std::string text;

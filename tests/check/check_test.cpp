@@ -1751,14 +1751,6 @@ TEST(CheckDotReader, ReadsTheSampleDrawing) {
 
 // ---- The published feeds ---------------------------------------------------------------------
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Every finding of the kinds that busroute-check's third round added, on the imports of the
 // published feeds, holds against the files as busroute reads them (a bus name is its whole
 // line): two buses of one name have the same bytes, an invisible character stands at its

@@ -71,6 +71,16 @@ void measureStations(const Feed& feed, const TripHops& truth, ImportCheck& check
 
 }  // namespace
 
+ReadResult readRouteFilesAt(const std::string& outPath, const std::string& retPath) {
+    freeRouteTables();
+    std::FILE* out = std::fopen(outPath.c_str(), "r");
+    std::FILE* ret = std::fopen(retPath.c_str(), "r");
+    ReadResult read = out && ret ? readFile(out, ret) : ReadResult::Unreadable;
+    if (out) std::fclose(out);
+    if (ret) std::fclose(ret);
+    return read;
+}
+
 ImportCheck checkImport(const std::string& feedPath, const ImportOptions& options,
                         const std::string& dir) {
     ImportCheck check;
@@ -90,12 +100,7 @@ ImportCheck checkImport(const std::string& feedPath, const ImportOptions& option
     check.namesSplit = summary.namesSplit.size();
     measureStations(feed, truth, check);
 
-    freeRouteTables();
-    std::FILE* out = std::fopen(outPath.c_str(), "r");
-    std::FILE* ret = std::fopen(retPath.c_str(), "r");
-    ReadResult read = out && ret ? readFile(out, ret) : ReadResult::Unreadable;
-    if (out) std::fclose(out);
-    if (ret) std::fclose(ret);
+    ReadResult read = readRouteFilesAt(outPath, retPath);
     if (read != ReadResult::Ok) {
         check.imported = false;
         check.error = "busroute does not read the files written";

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/route_files.hpp"
 #include "gtfs/bus_lines.hpp"
 
 struct ImportCheck {
@@ -38,3 +39,7 @@ struct ImportCheck {
 
 ImportCheck checkImport(const std::string& feed, const ImportOptions& options,
                         const std::string& dir);
+
+// Busroute's reader on the two route files at these paths, into fresh route tables; Unreadable
+// where either cannot be opened.
+ReadResult readRouteFilesAt(const std::string& outPath, const std::string& retPath);

@@ -25,14 +25,7 @@ void checkJourneys(const std::string& feed) {
     ScratchDir dir;
     ImportCheck import = checkImport(feed, ImportOptions{}, dir.path);
     ASSERT_TRUE(import.imported) << import.error;
-    freeRouteTables();
-    std::FILE* out = std::fopen((dir.path + "/out.txt").c_str(), "r");
-    std::FILE* ret = std::fopen((dir.path + "/ret.txt").c_str(), "r");
-    ASSERT_TRUE(out != nullptr && ret != nullptr);
-    ReadResult read = readFile(out, ret);
-    std::fclose(out);
-    std::fclose(ret);
-    ASSERT_EQ(read, ReadResult::Ok);
+    ASSERT_EQ(readRouteFilesAt(dir.path + "/out.txt", dir.path + "/ret.txt"), ReadResult::Ok);
     Model model = createModel();
     buildModel(model, true);
     RideIndex index = indexRides(model.routePairs);

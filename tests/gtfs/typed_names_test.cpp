@@ -19,6 +19,7 @@
 #include "app/route_files.hpp"
 #include "app/station_search.hpp"
 #include "feed_writer.hpp"
+#include "hop_check.hpp"
 #include "run_program.hpp"
 #include "text/name_key.hpp"
 #include "text/utf8.hpp"
@@ -105,12 +106,7 @@ struct Tally {
 
 void typeEveryName(const std::string& outPath, const std::string& retPath, std::mt19937& random,
                    Tally& tally) {
-    freeRouteTables();
-    std::FILE* out = std::fopen(outPath.c_str(), "r");
-    std::FILE* ret = std::fopen(retPath.c_str(), "r");
-    ReadResult read = out && ret ? readFile(out, ret) : ReadResult::Unreadable;
-    if (out) std::fclose(out);
-    if (ret) std::fclose(ret);
+    ReadResult read = readRouteFilesAt(outPath, retPath);
     ASSERT_EQ(read, ReadResult::Ok);
     Model model = createModel();
     buildModel(model);

@@ -29,14 +29,6 @@ void resetFolder(const std::string& folder, const Contents& contents) {
         std::ofstream(folder + "/" + name, std::ios::binary) << text;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 // What one sweep found, for the test's own report.
 struct Sweep {
     unsigned long calls = 0;

@@ -36,3 +36,7 @@ ProgramResult runBusrouteBinary(const std::vector<std::string>& args, const std:
 
 // The path of a file of the bundled sample network (data/).
 std::string dataPath(const std::string& name);
+
+// The lines of a text (a run's output, a file), each without its line feed; a last line
+// without one counts too.
+std::vector<std::string> linesOf(const std::string& text);
